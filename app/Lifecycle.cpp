@@ -1,0 +1,100 @@
+// Start-up and shut-down of the viewer window.
+#include "Unit1.h"
+
+#include <string>
+
+#include "../platform/GL.h"
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+TFormDesign Design()
+{
+    TFormDesign d;
+    d.Left = 192;
+    d.Top = 125;
+    d.ClientWidth = 775;
+    d.ClientHeight = 507;
+    d.Caption = "Form1";
+    d.Sizeable = false;
+    d.MaximizeBox = false;
+    return d;
+}
+
+}  // namespace
+
+TForm1::TForm1() : TForm(Design())
+{
+    OnCreate = [this](TObject* s) { FormCreate(s); };
+    OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
+    OnPaint = [this](TObject* s) { FormPaint(s); };
+    OnKeyDown = [this](TObject* s, WORD& k, TShiftState sh) { FormKeyDown(s, k, sh); };
+    OnMouseMove = [this](TObject* s, TShiftState sh, int x, int y) { FormMouseMove(s, sh, x, y); };
+    OnMouseWheel = [this](TObject* s, TShiftState sh, int d, TPoint p, bool& h) {
+        FormMouseWheel(s, sh, d, p, h);
+    };
+    Timer1.SetInterval(10);
+    Timer1.SetEnabled(false);
+    Timer1.OnTimer = [this](TObject* s) { Timer1Timer(s); };
+}
+
+void TForm1::FormCreate(TObject*)
+{
+    WindowDC = GetDC(Handle());                  // 1
+    SetupPixelFormat(WindowDC);                  // 2
+    GLContext = wglCreateContext(WindowDC);      // 3
+    wglMakeCurrent(WindowDC, GLContext);         // 4
+    InitGL();                                    // 5
+
+    const GLubyte* version = glGetString(GL_VERSION);  // 6
+    SetCaption(std::string("OpenGL ") + (version ? reinterpret_cast<const char*>(version) : ""));
+
+    CameraPos.z = 10.0f;                                       // 7
+    MouseCamera = true;                                        // 8
+    const TPoint centre{ClientWidth() / 2, ClientHeight() / 2};  // 9
+    if (MouseCamera)                                           // 10
+        Mouse->SetCursorPos(ClientToScreen(centre));
+
+    FaceColours = true;  // 11
+    SphereVisible = false;
+    SphereTextured = false;
+}
+
+bool TForm1::SetupPixelFormat(HDC dc)
+{
+    PIXELFORMATDESCRIPTOR pfd{};
+    pfd.nSize = sizeof(pfd);
+    pfd.nVersion = 1;
+    pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+    pfd.iPixelType = PFD_TYPE_RGBA;
+    pfd.cColorBits = 32;
+    pfd.cDepthBits = 16;
+    pfd.iLayerType = PFD_MAIN_PLANE;
+
+    const int format = ChoosePixelFormat(dc, &pfd);
+    if (format == 0)
+        return false;
+    return SetPixelFormat(dc, format, &pfd) != FALSE;
+}
+
+void TForm1::InitGL()
+{
+    glMatrixMode(GL_PROJECTION);
+    glFrustum(-0.1, 0.1, -0.075, 0.075, 0.3, 25.0);
+    glMatrixMode(GL_MODELVIEW);
+    glEnable(GL_DEPTH_TEST);
+    SetupLighting();  // the model-view matrix is still the identity: lights sit in eye space
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void TForm1::FormClose(TObject*, TCloseAction&)
+{
+    // A second close finds both handles already gone: the layer refuses them
+    // quietly, and only the quit request is repeated.
+    wglMakeCurrent(HDC{}, HGLRC{});
+    wglDeleteContext(GLContext);
+    ReleaseDC(Handle(), WindowDC);
+    PostQuitMessage(0);
+}

@@ -1,0 +1,60 @@
+// The viewer's main window: it owns the viewer state, the window's device
+// context and the one OpenGL rendering context for the whole run.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "../math/GLWektory.h"
+#include "../platform/Forms.h"
+
+static_assert(sizeof(bool) == 1, "switches are one byte");
+
+class TForm1 : public TForm {
+public:
+    TForm1();
+
+    TTimer Timer1;
+    HDC WindowDC{};
+    HGLRC GLContext{};
+    float AngleY = 0;
+    float AngleX = 0;
+    float OffsetX = 0;
+    float OffsetY = 0;
+    float OffsetZ = 0;
+    bool MouseCamera = false;
+    Vector3 CameraPos{0, 0, 0};
+    bool FaceColours = false;
+    bool SphereVisible = false;
+    bool SphereTextured = false;
+    std::vector<std::uint32_t> TexturePixels;  // row-major, top row first; bytes R, G, B, 255
+    std::int32_t TextureWidth = 0;
+    std::int32_t TextureHeight = 0;
+
+    // Life cycle
+    void FormCreate(TObject* Sender);
+    void FormClose(TObject* Sender, TCloseAction& Action);
+    bool SetupPixelFormat(HDC dc);
+    void InitGL();
+
+    // Scene
+    void FormPaint(TObject* Sender);
+    void RenderScene();
+    void DrawAxes(float AxisLength);
+    void DrawFigure(float HalfWidth, float HalfHeight, float Depth);
+    void SetupLighting();
+    void SetupLight0();
+    void SetupLight1();
+    void SetupLight2();
+    void SetupLight3();
+    void DrawSphere(float Radius);
+
+    // Input
+    void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+    void Timer1Timer(TObject* Sender);
+    void FormMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+    void FormMouseWheel(TObject* Sender, TShiftState Shift, int WheelDelta, TPoint MousePos,
+                        bool& Handled);
+};
+
+extern TForm1* Form1;

@@ -1,0 +1,12 @@
+// Program entry of the OpenGL demonstration viewer.
+#include "../platform/FloatingPoint.h"
+#include "Unit1.h"
+
+int main()
+{
+    SetFloatingPointConventions();
+    Application->Initialize();
+    Application->CreateForm(Form1);
+    Application->Run();
+    return 0;
+}

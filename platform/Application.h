@@ -1,0 +1,52 @@
+// The application object: builds the forms, runs the message loop, and shows
+// in an error box any exception that escapes an event handler.
+#pragma once
+
+#include <string>
+
+#include "Types.h"
+
+class TForm;
+
+class TApplication : public TObject {
+public:
+    // Connects to the display. Without one it prints a single line and ends
+    // the process with a non-zero status.
+    void Initialize();
+
+    // Builds the form from its designed settings, then runs its OnCreate.
+    // The first form created becomes the main form.
+    template <class T>
+    void CreateForm(T*& Reference)
+    {
+        Reference = new T();
+        Adopt(Reference);
+    }
+
+    // Shows the main form and dispatches events until a quit request is taken,
+    // then destroys the forms. Returns the exit code of that request.
+    int Run();
+
+    // Dispatches the events already waiting, then returns.
+    void ProcessMessages();
+
+    // Asks the message loop to end (a quit request with code 0).
+    void Terminate();
+
+    TForm* MainForm() const { return mainForm_; }
+    std::string Title() const;
+
+    // Destroys the forms; the process may then end.
+    ~TApplication() override;
+
+private:
+    void Adopt(TForm* form);
+    void DestroyForms();
+    TForm* mainForm_ = nullptr;
+};
+
+extern TApplication* Application;
+
+// Queues a quit request: the loop ends when it takes it; events queued
+// before it may still be dispatched first.
+void PostQuitMessage(int ExitCode);

@@ -1,0 +1,16 @@
+#include "FloatingPoint.h"
+
+#include <fenv.h>
+#include <fpu_control.h>
+
+void SetFloatingPointConventions()
+{
+    fedisableexcept(FE_ALL_EXCEPT);
+    feclearexcept(FE_ALL_EXCEPT);
+    fesetround(FE_TONEAREST);
+    fpu_control_t cw;
+    _FPU_GETCW(cw);
+    cw = (cw & ~(_FPU_EXTENDED | _FPU_DOUBLE | _FPU_SINGLE)) | _FPU_EXTENDED;
+    cw |= _FPU_MASK_IM | _FPU_MASK_DM | _FPU_MASK_ZM | _FPU_MASK_OM | _FPU_MASK_UM | _FPU_MASK_PM;
+    _FPU_SETCW(cw);
+}

@@ -1,0 +1,175 @@
+#include "Form.h"
+
+#include <QCloseEvent>
+#include <QExposeEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+#include <cmath>
+#include <map>
+
+#include "Application.h"
+#include "Dispatch.h"
+#include "FormWindow.h"
+#include "Keyboard.h"
+
+namespace {
+
+std::map<HWND, FormWindow*> windows;
+std::uintptr_t lastWindowHandle = 0;
+
+TShiftState ShiftFrom(Qt::KeyboardModifiers modifiers)
+{
+    TShiftState shift;
+    if (modifiers & Qt::ShiftModifier)
+        shift << ssShift;
+    if (modifiers & Qt::AltModifier)
+        shift << ssAlt;
+    if (modifiers & Qt::ControlModifier)
+        shift << ssCtrl;
+    return shift;
+}
+
+}  // namespace
+
+FormWindow::FormWindow(TForm* form) : form_(form)
+{
+    setSurfaceType(QWindow::OpenGLSurface);
+}
+
+FormWindow::~FormWindow()
+{
+    if (handle_ != HWND{})
+        windows.erase(handle_);
+}
+
+HWND FormWindow::ensureHandle()
+{
+    if (handle_ == HWND{}) {
+        handle_ = static_cast<HWND>(++lastWindowHandle);
+        windows[handle_] = this;
+    }
+    create();
+    return handle_;
+}
+
+FormWindow* FormWindow::fromHandle(HWND hwnd)
+{
+    auto it = windows.find(hwnd);
+    return it == windows.end() ? nullptr : it->second;
+}
+
+void FormWindow::exposeEvent(QExposeEvent*)
+{
+    if (isExposed() && form_->OnPaint)
+        Dispatch([&] { form_->OnPaint(form_); });
+}
+
+void FormWindow::keyPressEvent(QKeyEvent* event)
+{
+    const KeyDown k = TranslateKeyPress(event->key(), event->nativeScanCode(), event->modifiers());
+    if (form_->OnKeyDown) {
+        WORD key = k.Key;
+        Dispatch([&] { form_->OnKeyDown(form_, key, k.Shift); });
+    }
+}
+
+void FormWindow::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!form_->OnMouseMove)
+        return;
+    const QPointF p = event->position();
+    const int x = static_cast<int>(std::floor(p.x()));
+    const int y = static_cast<int>(std::floor(p.y()));
+    Dispatch([&] { form_->OnMouseMove(form_, ShiftFrom(event->modifiers()), x, y); });
+}
+
+void FormWindow::wheelEvent(QWheelEvent* event)
+{
+    const int delta = event->angleDelta().y();
+    if (delta == 0 || !form_->OnMouseWheel)
+        return;  // a sideways tilt is not a wheel notification
+    const QPointF g = event->globalPosition();
+    const TPoint at{static_cast<int>(std::floor(g.x())), static_cast<int>(std::floor(g.y()))};
+    bool handled = false;
+    Dispatch([&] { form_->OnMouseWheel(form_, ShiftFrom(event->modifiers()), delta, at, handled); });
+}
+
+void FormWindow::closeEvent(QCloseEvent* event)
+{
+    // The window stays until the message loop ends; the form decides what a close does.
+    event->ignore();
+    form_->Close();
+}
+
+TForm::TForm(const TFormDesign& design) : window_(std::make_unique<FormWindow>(this))
+{
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                            Qt::WindowCloseButtonHint;
+    if (design.MaximizeBox)
+        flags |= Qt::WindowMaximizeButtonHint;
+    window_->setFlags(flags);
+    window_->resize(design.ClientWidth, design.ClientHeight);
+    if (!design.Sizeable) {
+        window_->setMinimumSize(window_->size());
+        window_->setMaximumSize(window_->size());
+    }
+    window_->setFramePosition(QPoint(design.Left, design.Top));
+    window_->setTitle(QString::fromStdString(design.Caption));
+}
+
+TForm::~TForm() = default;
+
+HWND TForm::Handle()
+{
+    return window_->ensureHandle();
+}
+
+std::string TForm::Caption() const
+{
+    return window_->title().toStdString();
+}
+
+void TForm::SetCaption(const std::string& text)
+{
+    window_->setTitle(QString::fromStdString(text));
+}
+
+int TForm::ClientWidth() const
+{
+    return window_->width();
+}
+
+int TForm::ClientHeight() const
+{
+    return window_->height();
+}
+
+TPoint TForm::ClientToScreen(TPoint point) const
+{
+    const QPoint p = window_->mapToGlobal(QPoint(point.x, point.y));
+    return TPoint{p.x(), p.y()};
+}
+
+void TForm::Show()
+{
+    window_->ensureHandle();
+    window_->show();
+}
+
+void TForm::Close()
+{
+    TCloseAction action = caHide;
+    if (OnClose)
+        Dispatch([&] { OnClose(this, action); });
+    if (action != caNone && Application->MainForm() == this)
+        Application->Terminate();
+}
+
+void TForm::DoCreate()
+{
+    if (OnCreate)
+        Dispatch([&] { OnCreate(this); });
+}

@@ -1,0 +1,10 @@
+// Everything a form-based program needs from the window-system layer.
+#pragma once
+
+#include "Application.h"
+#include "Form.h"
+#include "GLContext.h"
+#include "MessageBox.h"
+#include "Mouse.h"
+#include "Timer.h"
+#include "Types.h"

@@ -1,0 +1,205 @@
+#include "GLContext.h"
+
+#include <QCoreApplication>
+#include <QOpenGLContext>
+#include <QSurfaceFormat>
+
+#include <GL/gl.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "FormWindow.h"
+
+namespace {
+
+struct DeviceContext {
+    HWND hwnd;
+    std::vector<QSurfaceFormat> candidates;  // format n is candidates[n - 1]
+};
+
+struct RenderingContext {
+    std::unique_ptr<QOpenGLContext> gl;
+    HDC dc{};  // the device context it was last made current on
+    bool madeCurrent = false;
+};
+
+std::map<HDC, DeviceContext> deviceContexts;
+std::map<HGLRC, RenderingContext> renderingContexts;
+std::uintptr_t lastHandle = 0;
+HGLRC current{};
+
+FormWindow* WindowOf(HDC dc)
+{
+    auto it = deviceContexts.find(dc);
+    return it == deviceContexts.end() ? nullptr : FormWindow::fromHandle(it->second.hwnd);
+}
+
+RenderingContext* Find(HGLRC context)
+{
+    auto it = renderingContexts.find(context);
+    return it == renderingContexts.end() ? nullptr : &it->second;
+}
+
+void ReportNoContext()
+{
+    std::fprintf(stderr, "%s: no OpenGL context could be created; the window stays empty\n",
+                 QCoreApplication::applicationName().toLocal8Bit().constData());
+}
+
+QSurfaceFormat SurfaceFormatFor(const PIXELFORMATDESCRIPTOR& pfd)
+{
+    QSurfaceFormat f;
+    // Colour bits count red, green and blue only; alpha is asked for apart.
+    const int perChannel = pfd.cColorBits >= 24 ? 8 : (pfd.cColorBits >= 15 ? 5 : 1);
+    f.setRedBufferSize(perChannel);
+    f.setGreenBufferSize(pfd.cColorBits == 16 ? 6 : perChannel);
+    f.setBlueBufferSize(perChannel);
+    f.setAlphaBufferSize(pfd.cAlphaBits);
+    f.setDepthBufferSize(pfd.cDepthBits);
+    f.setStencilBufferSize(pfd.cStencilBits);
+    f.setSwapBehavior((pfd.dwFlags & PFD_DOUBLEBUFFER) ? QSurfaceFormat::DoubleBuffer
+                                                      : QSurfaceFormat::SingleBuffer);
+    f.setRenderableType(QSurfaceFormat::OpenGL);
+    f.setProfile(QSurfaceFormat::CompatibilityProfile);
+    return f;
+}
+
+}  // namespace
+
+HDC GetDC(HWND window)
+{
+    if (!FormWindow::fromHandle(window))
+        return HDC{};
+    const HDC dc = static_cast<HDC>(++lastHandle);
+    deviceContexts[dc] = DeviceContext{window, {}};
+    return dc;
+}
+
+int ReleaseDC(HWND window, HDC dc)
+{
+    auto it = deviceContexts.find(dc);
+    if (it == deviceContexts.end() || it->second.hwnd != window)
+        return 0;
+    deviceContexts.erase(it);
+    return 1;
+}
+
+int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* descriptor)
+{
+    auto it = deviceContexts.find(dc);
+    if (it == deviceContexts.end() || !descriptor)
+        return 0;
+    const DWORD needed = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL;
+    if ((descriptor->dwFlags & needed) != needed || descriptor->iPixelType != PFD_TYPE_RGBA)
+        return 0;
+    const QSurfaceFormat format = SurfaceFormatFor(*descriptor);
+    // A format exists when the system can make a context for it.
+    QOpenGLContext probe;
+    probe.setFormat(format);
+    if (!probe.create())
+        return 0;
+    it->second.candidates.push_back(format);
+    return static_cast<int>(it->second.candidates.size());
+}
+
+BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR*)
+{
+    auto it = deviceContexts.find(dc);
+    FormWindow* window = WindowOf(dc);
+    if (!window || window->pixelFormatSet || format < 1 ||
+        format > static_cast<int>(it->second.candidates.size()))
+        return FALSE;
+    // The visual of an X window is fixed when it is made: a window that already
+    // exists is made again, still hidden, with the chosen format.
+    const bool existed = window->handle() != nullptr;
+    if (existed)
+        window->destroy();
+    window->setFormat(it->second.candidates[static_cast<size_t>(format - 1)]);
+    window->create();
+    window->pixelFormatSet = true;
+    return TRUE;
+}
+
+HGLRC wglCreateContext(HDC dc)
+{
+    FormWindow* window = WindowOf(dc);
+    if (!window || !window->pixelFormatSet) {
+        ReportNoContext();
+        return HGLRC{};
+    }
+    auto gl = std::make_unique<QOpenGLContext>();
+    gl->setFormat(window->requestedFormat());
+    if (!gl->create()) {
+        ReportNoContext();
+        return HGLRC{};
+    }
+    const HGLRC context = static_cast<HGLRC>(++lastHandle);
+    renderingContexts[context] = RenderingContext{std::move(gl), HDC{}, false};
+    return context;
+}
+
+BOOL wglMakeCurrent(HDC dc, HGLRC context)
+{
+    if (context == HGLRC{}) {
+        if (RenderingContext* rc = Find(current))
+            rc->gl->doneCurrent();
+        current = HGLRC{};
+        return TRUE;
+    }
+    RenderingContext* rc = Find(context);
+    FormWindow* window = WindowOf(dc);
+    if (!rc || !window || !rc->gl->makeCurrent(window))
+        return FALSE;
+    current = context;
+    rc->dc = dc;
+    if (!rc->madeCurrent) {
+        // The native window may not have told the driver its size yet; the
+        // program relies on a first viewport that covers the client area.
+        rc->madeCurrent = true;
+        const qreal ratio = window->devicePixelRatio();
+        glViewport(0, 0, static_cast<GLsizei>(std::lround(window->width() * ratio)),
+                   static_cast<GLsizei>(std::lround(window->height() * ratio)));
+    }
+    return TRUE;
+}
+
+BOOL wglDeleteContext(HGLRC context)
+{
+    RenderingContext* rc = Find(context);
+    if (!rc)
+        return FALSE;
+    if (context == current) {
+        rc->gl->doneCurrent();
+        current = HGLRC{};
+    }
+    renderingContexts.erase(context);
+    return TRUE;
+}
+
+HDC wglGetCurrentDC()
+{
+    RenderingContext* rc = Find(current);
+    if (!rc || QOpenGLContext::currentContext() != rc->gl.get())
+        return HDC{};
+    return rc->dc;
+}
+
+BOOL SwapBuffers(HDC dc)
+{
+    FormWindow* window = WindowOf(dc);
+    if (!window)
+        return FALSE;
+    for (auto& [handle, rc] : renderingContexts) {
+        if (rc.dc != dc)
+            continue;
+        // Nothing to show on a window that is not on screen (minimised, not yet mapped).
+        if (window->isExposed())
+            rc.gl->swapBuffers(window);
+        return TRUE;
+    }
+    return FALSE;
+}

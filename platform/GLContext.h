@@ -1,0 +1,49 @@
+// Device contexts, pixel formats and OpenGL rendering contexts of a window,
+// and the buffer swap. Every call takes stale or zero handles quietly and
+// answers with its failure value.
+#pragma once
+
+#include <cstdint>
+
+#include "Types.h"
+
+using DWORD = std::uint32_t;
+using BYTE = std::uint8_t;
+
+// The request for a pixel format; fields the layer does not look at are left out.
+struct PIXELFORMATDESCRIPTOR {
+    WORD nSize;
+    WORD nVersion;
+    DWORD dwFlags;
+    BYTE iPixelType;
+    BYTE cColorBits;
+    BYTE cAlphaBits;
+    BYTE cAccumBits;
+    BYTE cDepthBits;
+    BYTE cStencilBits;
+    BYTE cAuxBuffers;
+    BYTE iLayerType;
+};
+
+constexpr DWORD PFD_DOUBLEBUFFER = 0x01;
+constexpr DWORD PFD_DRAW_TO_WINDOW = 0x04;
+constexpr DWORD PFD_SUPPORT_OPENGL = 0x20;
+constexpr BYTE PFD_TYPE_RGBA = 0;
+constexpr BYTE PFD_MAIN_PLANE = 0;
+
+HDC GetDC(HWND window);
+int ReleaseDC(HWND window, HDC dc);
+
+// 0 when no format fits the request; otherwise a format number for SetPixelFormat.
+int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* descriptor);
+// A window's pixel format can be set once.
+BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR* descriptor);
+
+HGLRC wglCreateContext(HDC dc);
+// The first time a context is made current, its viewport is the window's
+// client area in device pixels. (0, 0) leaves no context current.
+BOOL wglMakeCurrent(HDC dc, HGLRC context);
+BOOL wglDeleteContext(HGLRC context);
+// The device context of the current rendering context, or none.
+HDC wglGetCurrentDC();
+BOOL SwapBuffers(HDC dc);

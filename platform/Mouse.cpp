@@ -1,0 +1,20 @@
+#include "Mouse.h"
+
+#include <QCursor>
+
+TMouse* Mouse = new TMouse;
+
+TPoint TMouse::CursorPos() const
+{
+    const QPoint p = QCursor::pos();
+    return TPoint{p.x(), p.y()};
+}
+
+void TMouse::SetCursorPos(TPoint screenPoint)
+{
+    QCursor::setPos(screenPoint.x, screenPoint.y);
+    // Qt cannot tell whether the move was allowed (Wayland never allows it),
+    // so ask where the pointer is now.
+    if (CursorPos() != screenPoint)
+        throw EOSError("Błąd systemu: nie można przesunąć kursora myszy.");
+}

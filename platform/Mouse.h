@@ -1,0 +1,21 @@
+// The mouse object: where the pointer is, and moving it.
+#pragma once
+
+#include <stdexcept>
+
+#include "Types.h"
+
+// Raised when the system refuses to move the pointer.
+class EOSError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class TMouse : public TObject {
+public:
+    TPoint CursorPos() const;
+    // Moves the pointer to a screen point; raises EOSError when it does not get there.
+    void SetCursorPos(TPoint screenPoint);
+};
+
+extern TMouse* Mouse;

@@ -1,0 +1,40 @@
+#include "Timer.h"
+
+#include <QTimer>
+
+#include "Dispatch.h"
+
+TTimer::TTimer() : timer_(std::make_unique<QTimer>())
+{
+    timer_->setTimerType(Qt::PreciseTimer);
+    QObject::connect(timer_.get(), &QTimer::timeout, [this] {
+        if (OnTimer)
+            Dispatch([this] { OnTimer(this); });
+    });
+    Update();
+}
+
+TTimer::~TTimer() = default;
+
+void TTimer::SetInterval(unsigned milliseconds)
+{
+    if (milliseconds == interval_)
+        return;
+    interval_ = milliseconds;
+    Update();
+}
+
+void TTimer::SetEnabled(bool enabled)
+{
+    if (enabled == enabled_)
+        return;
+    enabled_ = enabled;
+    Update();
+}
+
+void TTimer::Update()
+{
+    timer_->stop();
+    if (enabled_ && interval_ > 0)
+        timer_->start(static_cast<int>(interval_));
+}

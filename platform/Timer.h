@@ -1,0 +1,29 @@
+// A periodic timer on the user-interface thread. Late ticks are dropped, never piled up.
+#pragma once
+
+#include <memory>
+
+#include "Types.h"
+
+class QTimer;
+
+class TTimer : public TObject {
+public:
+    TTimer();
+    ~TTimer() override;
+    TTimer(const TTimer&) = delete;
+    TTimer& operator=(const TTimer&) = delete;
+
+    unsigned Interval() const { return interval_; }
+    void SetInterval(unsigned milliseconds);
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+
+    TNotifyEvent OnTimer;
+
+private:
+    void Update();
+    std::unique_ptr<QTimer> timer_;
+    unsigned interval_ = 1000;
+    bool enabled_ = true;
+};
