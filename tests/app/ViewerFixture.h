@@ -1,0 +1,55 @@
+// The real viewer window, built and shown once per test program under the
+// virtual X server, and frames read back from its OpenGL context.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "../../platform/FloatingPoint.h"
+#include "../../platform/GL.h"
+#include "Unit1.h"
+
+struct Rgb {
+    int r, g, b;
+};
+
+inline std::ostream& operator<<(std::ostream& os, Rgb c)
+{
+    return os << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+
+// Builds Form1 as the program does and waits for its first paint.
+inline void StartViewer()
+{
+    SetFloatingPointConventions();
+    Application->Initialize();
+    Application->CreateForm(Form1);
+    static int paints = 0;
+    TNotifyEvent paint = Form1->OnPaint;
+    Form1->OnPaint = [paint](TObject* sender) {
+        ++paints;
+        paint(sender);
+    };
+    Form1->Show();
+    for (int i = 0; i < 500 && paints == 0; ++i) {
+        Application->ProcessMessages();
+        timespec pause{0, 10'000'000};
+        nanosleep(&pause, nullptr);
+    }
+    if (paints == 0) {
+        std::fprintf(stderr, "the viewer window was never painted\n");
+        std::exit(1);
+    }
+}
+
+// The pixel at window coordinates (x, y), origin at the bottom left, of the frame just drawn.
+inline Rgb PixelAt(int x, int y)
+{
+    std::uint8_t px[3] = {0, 0, 0};
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(x, y, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, px);
+    return Rgb{px[0], px[1], px[2]};
+}

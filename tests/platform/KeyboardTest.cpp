@@ -1,0 +1,51 @@
+// Key presses turned into virtual-key codes and modifier sets.
+#include "Keyboard.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// X11 keycodes are evdev codes + 8.
+constexpr quint32 X(quint32 evdev) { return evdev + 8; }
+
+struct KeyCase {
+    const char* name;
+    int qtKey;
+    quint32 scanCode;
+    Qt::KeyboardModifiers modifiers;
+    WORD key;
+    TShiftState shift;
+};
+
+const KeyCase cases[] = {
+    {"E", Qt::Key_E, X(18), Qt::NoModifier, 0x45, {}},
+    {"Shift+E", Qt::Key_E, X(18), Qt::ShiftModifier, 0x45, {ssShift}},
+    {"Shift+1 arrives as '!'", Qt::Key_Exclam, X(2), Qt::ShiftModifier, 0x31, {ssShift}},
+    {"Shift+3 arrives as '#'", Qt::Key_NumberSign, X(4), Qt::ShiftModifier, 0x33, {ssShift}},
+    {"Cyrillic layout, key E", 0x0423 /* У */, X(18), Qt::NoModifier, 0x45, {}},
+    {"Cyrillic layout, key Y", 0x041D /* Н */, X(21), Qt::ControlModifier, 0x59, {ssCtrl}},
+    {"keypad 1", Qt::Key_1, X(79), Qt::KeypadModifier, 0x61, {}},
+    {"keypad 0", Qt::Key_0, X(82), Qt::KeypadModifier, 0x60, {}},
+    {"main-row 0", Qt::Key_0, X(11), Qt::NoModifier, 0x30, {}},
+    {"Escape", Qt::Key_Escape, X(1), Qt::NoModifier, 0x1B, {}},
+    {"F1", Qt::Key_F1, X(59), Qt::NoModifier, 0x70, {}},
+    {"Ctrl+Shift+Left", Qt::Key_Left, X(105), Qt::ControlModifier | Qt::ShiftModifier, 0x25, {ssCtrl, ssShift}},
+    {"Alt+Up", Qt::Key_Up, X(103), Qt::AltModifier, 0x26, {ssAlt}},
+    {"Right", Qt::Key_Right, X(106), Qt::NoModifier, 0x27, {}},
+    {"Down", Qt::Key_Down, X(108), Qt::NoModifier, 0x28, {}},
+    // X11 reports the state before the press: a modifier pressed alone counts itself.
+    {"Shift alone", Qt::Key_Shift, X(42), Qt::NoModifier, 0x10, {ssShift}},
+    {"Ctrl alone", Qt::Key_Control, X(29), Qt::NoModifier, 0x11, {ssCtrl}},
+    {"Alt alone", Qt::Key_Alt, X(56), Qt::NoModifier, 0x12, {ssAlt}},
+};
+
+TEST(Keyboard, VirtualKeyCodesAndModifiers)
+{
+    for (const KeyCase& c : cases) {
+        const KeyDown k = TranslateKeyPress(c.qtKey, c.scanCode, c.modifiers);
+        EXPECT_EQ(k.Key, c.key) << c.name;
+        EXPECT_TRUE(k.Shift == c.shift) << c.name;
+    }
+}
+
+}  // namespace
