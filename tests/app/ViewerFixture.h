@@ -2,9 +2,12 @@
 // virtual X server, and frames read back from its OpenGL context.
 #pragma once
 
-#include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <ostream>
 #include <string>
 
 #include "../../platform/FloatingPoint.h"
@@ -42,6 +45,13 @@ inline void StartViewer()
         std::fprintf(stderr, "the viewer window was never painted\n");
         std::exit(1);
     }
+}
+
+// Closes the window as the program ends and lets the loop destroy it.
+inline void StopViewer()
+{
+    Form1->Close();
+    Application->Run();  // ends at the close's quit request
 }
 
 // The pixel at window coordinates (x, y), origin at the bottom left, of the frame just drawn.

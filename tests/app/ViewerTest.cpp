@@ -404,7 +404,6 @@ int main(int argc, char** argv)
     startValues = {Form1->AngleY, Form1->AngleX, Form1->OffsetX, Form1->OffsetY, Form1->OffsetZ,
                    Form1->CameraPos, Form1->FaceColours, Form1->SphereVisible, Form1->SphereTextured};
     const int result = RUN_ALL_TESTS();
-    Form1->Close();
-    Application->Run();  // ends at the close's quit request and destroys the window
+    StopViewer();
     return result;
 }
