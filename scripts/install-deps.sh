@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-qpa-plugins
   libgl-dev libglu1-mesa-dev libgl1-mesa-dri libjpeg62-turbo-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  fonts-dejavu-core
   xvfb xauth xdotool x11-utils imagemagick libx11-dev
 )
 

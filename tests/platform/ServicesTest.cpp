@@ -1,0 +1,111 @@
+// The layer's message boxes, timers and handler errors, in a real X server.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+
+#include <functional>
+#include <stdexcept>
+
+#include "Application.h"
+#include "MessageBox.h"
+#include "Timer.h"
+
+namespace {
+
+// Runs `check` on the open modal box after `afterMs` milliseconds of the nested loop.
+void WhenBoxIsOpen(unsigned afterMs, std::function<void(QMessageBox*)> check)
+{
+    static TTimer probe;
+    probe.SetEnabled(false);
+    probe.SetInterval(afterMs);
+    probe.OnTimer = [check](TObject*) {
+        probe.SetEnabled(false);
+        check(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
+    };
+    probe.SetEnabled(true);
+}
+
+void ClickOk(QMessageBox* box)
+{
+    ASSERT_NE(box, nullptr);
+    box->button(QMessageBox::Ok)->click();
+}
+
+TEST(Services, MessageBoxIsModalWithOneOkAndTimersTickMeanwhile)
+{
+    TTimer ticker;
+    ticker.SetInterval(10);
+    int ticks = 0;
+    ticker.OnTimer = [&](TObject*) { ++ticks; };
+
+    QString text;
+    int buttons = 0;
+    bool modal = false;
+    WhenBoxIsOpen(300, [&](QMessageBox* box) {
+        ASSERT_NE(box, nullptr) << "no modal box is open";
+        text = box->text();
+        buttons = static_cast<int>(box->buttons().size());
+        modal = box->windowModality() == Qt::ApplicationModal;
+        ClickOk(box);
+    });
+    ShowMessage("pierwsza\rdruga\r\rczwarta");
+    ticker.SetEnabled(false);
+
+    EXPECT_EQ(text, QString("pierwsza\ndruga\n\nczwarta"));
+    EXPECT_EQ(buttons, 1);
+    EXPECT_TRUE(modal);
+    EXPECT_GT(ticks, 5) << "the timer should tick while the box is open";
+}
+
+TEST(Services, AnErrorEscapingAHandlerIsShownAndTheLoopGoesOn)
+{
+    TTimer failing;
+    failing.SetInterval(10);
+    int calls = 0;
+    failing.OnTimer = [&](TObject*) {
+        if (++calls == 1)
+            throw std::runtime_error("coś poszło nie tak");
+    };
+    QString shown;
+    WhenBoxIsOpen(200, [&](QMessageBox* box) {
+        ASSERT_NE(box, nullptr) << "no error box is open";
+        shown = box->text();
+        ClickOk(box);
+    });
+    failing.SetEnabled(true);
+    for (int i = 0; i < 100 && calls < 5; ++i) {
+        Application->ProcessMessages();
+        timespec pause{0, 10'000'000};
+        nanosleep(&pause, nullptr);
+    }
+    failing.SetEnabled(false);
+
+    EXPECT_EQ(shown, QString::fromUtf8("coś poszło nie tak"));
+    EXPECT_GE(calls, 5) << "the timer should go on after the error";
+}
+
+TEST(Services, DisabledTimerDoesNotTick)
+{
+    TTimer t;
+    t.SetInterval(5);
+    t.SetEnabled(false);
+    int ticks = 0;
+    t.OnTimer = [&](TObject*) { ++ticks; };
+    for (int i = 0; i < 10; ++i) {
+        Application->ProcessMessages();
+        timespec pause{0, 5'000'000};
+        nanosleep(&pause, nullptr);
+    }
+    EXPECT_EQ(ticks, 0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    Application->Initialize();
+    return RUN_ALL_TESTS();
+}
