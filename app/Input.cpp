@@ -1,12 +1,134 @@
 // Keyboard, timer, mouse and wheel input.
 #include "Unit1.h"
 
-void TForm1::FormKeyDown(TObject*, WORD&, TShiftState)
+#include <string>
+
+#include "../math/ExtendedPrecision.h"
+#include "../platform/GL.h"
+
+namespace {
+
+const float RotationStep = 3.0f;
+const Extended MoveStep = 0.1L;  // the extended value nearest to 0.1, not the float one
+const float AnimationStep = 1.0f;
+
+// The sum is formed in extended precision and rounded once, into the field.
+void Step(float& field, Extended by)
 {
+    field = static_cast<float>(field + by);
+}
+
+void SwitchCapability(GLenum capability)
+{
+    if (glIsEnabled(capability))
+        glDisable(capability);
+    else
+        glEnable(capability);
+}
+
+// All three follow point smoothing; the other two are never asked.
+void SwitchSmoothing()
+{
+    if (glIsEnabled(GL_POINT_SMOOTH)) {
+        glDisable(GL_POINT_SMOOTH);
+        glDisable(GL_LINE_SMOOTH);
+        glDisable(GL_POLYGON_SMOOTH);
+    } else {
+        glEnable(GL_POINT_SMOOTH);
+        glEnable(GL_LINE_SMOOTH);
+        glEnable(GL_POLYGON_SMOOTH);
+    }
+}
+
+std::string Text(const GLubyte* s)
+{
+    return s ? reinterpret_cast<const char*>(s) : "";
+}
+
+}  // namespace
+
+void TForm1::FormKeyDown(TObject*, WORD& Key, TShiftState Shift)
+{
+    // 1. Command step: command keys act whatever modifiers are held.
+    switch (Key) {
+    case VK_ESCAPE: Close(); break;
+    case '1': SwitchCapability(GL_LIGHT0); break;
+    case '2': SwitchCapability(GL_LIGHT1); break;
+    case '3': SwitchCapability(GL_LIGHT2); break;
+    case '4': SwitchCapability(GL_LIGHT3); break;
+    case 'E': FaceColours = !FaceColours; break;
+    case 'Q': Timer1.SetEnabled(!Timer1.Enabled()); break;
+    case 'R': SwitchCapability(GL_BLEND); break;
+    case 'T': SwitchSmoothing(); break;
+    case 'U': SphereTextured = !SphereTextured; break;
+    case 'W': MouseCamera = !MouseCamera; break;
+    case 'Y': SphereVisible = !SphereVisible; break;
+    case VK_F1: ShowHelp(); break;
+    default: break;
+    }
+
+    // 2. Arrow step: the whole modifier set must equal one of three sets.
+    if (Shift == TShiftState{}) {
+        switch (Key) {
+        case VK_LEFT: Step(AngleY, -RotationStep); break;
+        case VK_UP: Step(AngleX, -RotationStep); break;
+        case VK_RIGHT: Step(AngleY, RotationStep); break;
+        case VK_DOWN: Step(AngleX, RotationStep); break;
+        default: break;
+        }
+    }
+    if (Shift == TShiftState{ssCtrl}) {
+        switch (Key) {
+        case VK_LEFT: Step(OffsetX, -MoveStep); break;
+        case VK_UP: Step(OffsetY, MoveStep); break;
+        case VK_RIGHT: Step(OffsetX, MoveStep); break;
+        case VK_DOWN: Step(OffsetY, -MoveStep); break;
+        default: break;
+        }
+    }
+    if (Shift == TShiftState{ssShift}) {
+        switch (Key) {
+        case VK_LEFT: Step(OffsetX, -MoveStep); break;
+        case VK_UP: Step(OffsetZ, -MoveStep); break;
+        case VK_RIGHT: Step(OffsetX, MoveStep); break;
+        case VK_DOWN: Step(OffsetZ, MoveStep); break;
+        default: break;
+        }
+    }
+
+    // 3. A frame for every key; after Esc it draws nothing.
+    RenderScene();
 }
 
 void TForm1::Timer1Timer(TObject*)
 {
+    Step(AngleY, AnimationStep);
+    RenderScene();
+}
+
+void TForm1::ShowHelp()
+{
+    const std::string gl = Text(glGetString(GL_VERSION));
+    const std::string glu = Text(gluGetString(GLU_VERSION));
+    const std::string lines[] = {
+        "OpenGL, wersja " + gl,
+        "GLU, wersja " + glu,
+        "",
+        "Klawisze:",
+        "1-4 - Źródła światła",
+        "Q   - Animacja",
+        "W   - Kontrola kamery myszką",
+        "E   - Kolory ścian",
+        "R   - Przezroczystość czerwonej ściany",
+        "T   - Antyaliasing",
+        "Y   - Sfera (GLU)",
+        "U   - Teksturowanie sfery",
+    };
+    // Lines are joined by a lone CR, with none after the last.
+    std::string text = lines[0];
+    for (size_t i = 1; i < sizeof lines / sizeof lines[0]; ++i)
+        text += "\r" + lines[i];
+    ShowMessage(text);
 }
 
 void TForm1::FormMouseMove(TObject*, TShiftState, int, int)

@@ -52,6 +52,7 @@ public:
     // Input
     void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
     void Timer1Timer(TObject* Sender);
+    void ShowHelp();
     void FormMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
     void FormMouseWheel(TObject* Sender, TShiftState Shift, int WheelDelta, TPoint MousePos,
                         bool& Handled);

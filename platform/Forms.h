@@ -8,3 +8,4 @@
 #include "Mouse.h"
 #include "Timer.h"
 #include "Types.h"
+#include "VirtualKeys.h"

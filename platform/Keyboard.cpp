@@ -25,46 +25,46 @@ WORD FromEvdev(quint32 code)
 WORD FromQtKey(int key, bool keypad)
 {
     if (keypad && key >= Qt::Key_0 && key <= Qt::Key_9)
-        return static_cast<WORD>(vk::Numpad0 + (key - Qt::Key_0));
+        return static_cast<WORD>(VK_NUMPAD0 + (key - Qt::Key_0));
     if (keypad) {
         switch (key) {
-        case Qt::Key_Asterisk: return vk::Multiply;
-        case Qt::Key_Plus: return vk::Add;
-        case Qt::Key_Minus: return vk::Subtract;
+        case Qt::Key_Asterisk: return VK_MULTIPLY;
+        case Qt::Key_Plus: return VK_ADD;
+        case Qt::Key_Minus: return VK_SUBTRACT;
         case Qt::Key_Period:
-        case Qt::Key_Comma: return vk::Decimal;
-        case Qt::Key_Slash: return vk::Divide;
+        case Qt::Key_Comma: return VK_DECIMAL;
+        case Qt::Key_Slash: return VK_DIVIDE;
         default: break;
         }
     }
     if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
         return static_cast<WORD>(key);
     if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
-        return static_cast<WORD>(vk::F1 + (key - Qt::Key_F1));
+        return static_cast<WORD>(VK_F1 + (key - Qt::Key_F1));
     switch (key) {
-    case Qt::Key_Escape: return vk::Escape;
-    case Qt::Key_Left: return vk::Left;
-    case Qt::Key_Up: return vk::Up;
-    case Qt::Key_Right: return vk::Right;
-    case Qt::Key_Down: return vk::Down;
-    case Qt::Key_Shift: return vk::Shift;
-    case Qt::Key_Control: return vk::Control;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_Shift: return VK_SHIFT;
+    case Qt::Key_Control: return VK_CONTROL;
     case Qt::Key_Alt:
-    case Qt::Key_AltGr: return vk::Menu;
-    case Qt::Key_Backspace: return vk::Back;
+    case Qt::Key_AltGr: return VK_MENU;
+    case Qt::Key_Backspace: return VK_BACK;
     case Qt::Key_Tab:
-    case Qt::Key_Backtab: return vk::Tab;
+    case Qt::Key_Backtab: return VK_TAB;
     case Qt::Key_Return:
-    case Qt::Key_Enter: return vk::Return;
-    case Qt::Key_Space: return vk::Space;
-    case Qt::Key_PageUp: return vk::Prior;
-    case Qt::Key_PageDown: return vk::Next;
-    case Qt::Key_End: return vk::End;
-    case Qt::Key_Home: return vk::Home;
-    case Qt::Key_Insert: return vk::Insert;
-    case Qt::Key_Delete: return vk::Delete;
-    case Qt::Key_Pause: return vk::Pause;
-    case Qt::Key_CapsLock: return vk::Capital;
+    case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Space: return VK_SPACE;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
+    case Qt::Key_End: return VK_END;
+    case Qt::Key_Home: return VK_HOME;
+    case Qt::Key_Insert: return VK_INSERT;
+    case Qt::Key_Delete: return VK_DELETE;
+    case Qt::Key_Pause: return VK_PAUSE;
+    case Qt::Key_CapsLock: return VK_CAPITAL;
     default: return 0;
     }
 }
@@ -81,11 +81,11 @@ KeyDown TranslateKeyPress(int key, quint32 nativeScanCode, Qt::KeyboardModifiers
     TShiftState shift;
     // X11 reports the modifiers held before the event; a modifier key pressed
     // alone counts itself, as it does on Windows.
-    if ((modifiers & Qt::ShiftModifier) || code == vk::Shift)
+    if ((modifiers & Qt::ShiftModifier) || code == VK_SHIFT)
         shift << ssShift;
-    if ((modifiers & Qt::AltModifier) || code == vk::Menu)
+    if ((modifiers & Qt::AltModifier) || code == VK_MENU)
         shift << ssAlt;
-    if ((modifiers & Qt::ControlModifier) || code == vk::Control)
+    if ((modifiers & Qt::ControlModifier) || code == VK_CONTROL)
         shift << ssCtrl;
     return KeyDown{code, shift};
 }

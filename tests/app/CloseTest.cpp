@@ -1,5 +1,5 @@
-// Closing the viewer: the context and device context go once, later frames
-// draw nothing, and every close asks the loop to end.
+// Closing the viewer with Esc: the context and device context go once, later
+// frames draw nothing, and every close asks the loop to end.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -43,9 +43,13 @@ TEST(Close, ReleasesOnceAndLeavesLaterFramesHarmless)
 
     const HDC dc = Form1->WindowDC;
     const HGLRC rc = Form1->GLContext;
-    TCloseAction action = caHide;
-    Form1->FormClose(Form1, action);
-    EXPECT_EQ(action, caHide);
+
+    // Esc closes the window through the toolkit, which runs the close handler
+    // before the key handler goes on to ask for its frame.
+    WORD escape = VK_ESCAPE;
+    Form1->AngleY = 90;
+    Form1->CameraPos = Vector3{3, 4, 5};
+    Form1->FormKeyDown(Form1, escape, TShiftState{});
 
     // Released: no context is current, and the layer no longer knows either handle.
     EXPECT_EQ(wglGetCurrentDC(), HDC{});
@@ -53,16 +57,17 @@ TEST(Close, ReleasesOnceAndLeavesLaterFramesHarmless)
     EXPECT_EQ(wglMakeCurrent(dc, rc), FALSE);
     EXPECT_EQ(SwapBuffers(dc), FALSE);
 
-    // A frame asked for after the close (as the Esc key's handler does) shows nothing new.
-    Form1->AngleY = 90;
-    Form1->CameraPos = Vector3{3, 4, 5};
-    Form1->RenderScene();
-    Application->ProcessMessages();
+    // That frame, and a timer tick after it, showed nothing new.
+    Form1->Timer1Timer(&Form1->Timer1);
+    Application->ProcessMessages();  // takes the first quit request outside the loop
     EXPECT_EQ(ScreenOfClientArea(), shown);
 
-    // A second close, through the window as the close button does it: nothing
-    // is released twice, and the quit request it repeats ends the loop.
-    Form1->Close();
+    // A second Esc that was already queued: the close handler runs again,
+    // releases nothing twice, and its quit request ends the loop.
+    TCloseAction action = caHide;
+    Form1->FormClose(Form1, action);
+    EXPECT_EQ(action, caHide) << "the close handler leaves Action as the toolkit set it";
+    Form1->FormKeyDown(Form1, escape, TShiftState{});
     EXPECT_EQ(wglDeleteContext(rc), FALSE);
     EXPECT_EQ(ReleaseDC(Form1->Handle(), dc), 0);
     EXPECT_EQ(Application->Run(), 0);  // returns only once a quit request is taken

@@ -2,8 +2,8 @@
 # The real glviewer in a real X server, watched from outside with standard X
 # tools. Usage: window.sh GLVIEWER XCLOSE   (DISPLAY must name the server)
 set -u
-viewer=$1
-xclose=$2
+viewer=$(realpath "$1")
+xclose=$(realpath "$2")
 work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
 cd "$work" || exit 2
@@ -82,9 +82,62 @@ axis() { is_colour shot.png 480 253 '[ $r -gt 200 ] && [ $r -eq $g ] && [ $g -eq
          is_colour shot.png 480 254 '[ $r -gt 200 ] && [ $r -eq $g ] && [ $g -eq $b ]'; }
 check "x axis is white" axis
 
+# ---- Real key presses (XTEST), to the window under the pointer ----
+key() { xdotool key --delay 50 "$@"; sleep 0.3; }
+
+key r
+import -window "$win" opaque.png
+check "R makes the red face opaque" is_colour opaque.png 330 300 '[ $r -gt 150 ] && [ $g -eq 0 ] && [ $b -eq 0 ]'
+key r
+import -window "$win" blended.png
+check "a second R blends it again" is_colour blended.png 330 300 '[ $g -gt 20 ]'
+
+# Shift+3 arrives as '#' on this layout: still light 2, whose red floods the white axis.
+key shift+3
+import -window "$win" light2.png
+reddish() { is_colour light2.png 480 "$1" '[ $r -gt $((g + 5)) ]' 2>/dev/null; }
+check "Shift+3 switches the red light on" bash -c "$(declare -f pixel is_colour reddish); reddish 253 || reddish 254"
+key 3
+
+key Right
+import -window "$win" turned.png
+check "Right turns the figure" bash -c "[ \"\$(compare -metric AE shot.png turned.png null: 2>&1)\" != 0 ]"
+
+key q
+sleep 0.5
+import -window "$win" spin1.png
+sleep 0.3
+import -window "$win" spin2.png
+check "Q starts the animation" bash -c "[ \"\$(compare -metric AE spin1.png spin2.png null: 2>&1)\" != 0 ]"
+
+key F1
+box=$(timeout 10 xdotool search --sync --onlyvisible --name '^glviewer$' 2>/dev/null | head -n 1)
+check "F1 opens the help box" test -n "$box"
+import -window "$win" behind1.png
+sleep 0.3
+import -window "$win" behind2.png
+check "the animation goes on behind the help box" bash -c "[ \"\$(compare -metric AE behind1.png behind2.png null: 2>&1)\" != 0 ]"
+if [ -n "$box" ]; then
+  xdotool windowfocus --sync "$box" 2>/dev/null
+  key Return
+  check "Return closes the help box" bash -c "! xdotool search --onlyvisible --name '^glviewer\$' >/dev/null 2>&1"
+fi
+xdotool mousemove $((192 + 387)) $((125 + 253))
+key q
+
+key Escape
+status=timeout
+for _ in $(seq 1 100); do
+  kill -0 "$pid" 2>/dev/null || { wait "$pid"; status=$?; break; }
+  sleep 0.1
+done
+check "Esc ends the process with status 0" equals "$status" 0
+check "a normal run prints nothing on stderr about OpenGL" bash -c "! grep -q OpenGL '$work/err'"
+
+# ---- The close button's message ends the run as well ----
+check "the window appears again" start_viewer
 close_viewer
 check "closing the window ends the process with status 0" equals "$status" 0
-check "a normal run prints nothing on stderr about OpenGL" bash -c "! grep -q OpenGL '$work/err'"
 
 # ---- No OpenGL to be had: the window opens empty, and says why once ----
 check "without OpenGL the window still appears" start_viewer QT_XCB_GL_INTEGRATION=none

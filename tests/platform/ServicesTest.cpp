@@ -1,37 +1,15 @@
 // The layer's message boxes, timers and handler errors, in a real X server.
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
-#include <QApplication>
-#include <QMessageBox>
-
 #include <functional>
 #include <stdexcept>
 
 #include "Application.h"
 #include "MessageBox.h"
 #include "Timer.h"
+#include "../support/ModalProbe.h"
 
 namespace {
-
-// Runs `check` on the open modal box after `afterMs` milliseconds of the nested loop.
-void WhenBoxIsOpen(unsigned afterMs, std::function<void(QMessageBox*)> check)
-{
-    static TTimer probe;
-    probe.SetEnabled(false);
-    probe.SetInterval(afterMs);
-    probe.OnTimer = [check](TObject*) {
-        probe.SetEnabled(false);
-        check(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
-    };
-    probe.SetEnabled(true);
-}
-
-void ClickOk(QMessageBox* box)
-{
-    ASSERT_NE(box, nullptr);
-    box->button(QMessageBox::Ok)->click();
-}
 
 TEST(Services, MessageBoxIsModalWithOneOkAndTimersTickMeanwhile)
 {

@@ -1,0 +1,30 @@
+// Looks at the modal box a handler has opened, from inside its nested loop.
+#pragma once
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+
+#include <functional>
+
+#include "Timer.h"
+
+// Runs `look` on the open modal box (null if none) after `afterMs` milliseconds.
+inline void WhenBoxIsOpen(unsigned afterMs, std::function<void(QMessageBox*)> look)
+{
+    static TTimer probe;
+    probe.SetEnabled(false);
+    probe.SetInterval(afterMs);
+    probe.OnTimer = [look](TObject*) {
+        probe.SetEnabled(false);
+        look(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
+    };
+    probe.SetEnabled(true);
+}
+
+// Closes a box with its OK button, as a user does.
+inline void ClickOk(QMessageBox* box)
+{
+    if (box)
+        box->button(QMessageBox::Ok)->click();
+}
