@@ -4,6 +4,7 @@
 #include <string>
 
 #include "../math/ExtendedPrecision.h"
+#include "CaptionFormat.h"
 #include "../platform/GL.h"
 
 namespace {
@@ -11,6 +12,8 @@ namespace {
 const float RotationStep = 3.0f;
 const Extended MoveStep = 0.1L;  // the extended value nearest to 0.1, not the float one
 const float AnimationStep = 1.0f;
+const Extended HalfPi = 1.57079632679489661923132169163975144L;
+const Extended ZoomStep = 0.1L;
 
 // The sum is formed in extended precision and rounded once, into the field.
 void Step(float& field, Extended by)
@@ -131,10 +134,53 @@ void TForm1::ShowHelp()
     ShowMessage(text);
 }
 
-void TForm1::FormMouseMove(TObject*, TShiftState, int, int)
+void TForm1::FormMouseMove(TObject*, TShiftState, int X, int Y)
 {
+    // 1. Only while the mouse steers the camera.
+    if (!MouseCamera)
+        return;
+
+    // 2-4. The pointer's offset from the centre as two angles; on the centre
+    // row e is a negative zero, since the factor is -pi/2 itself.
+    const int cx = ClientWidth() / 2;
+    const int cy = ClientHeight() / 2;
+    const double d = static_cast<double>((static_cast<Extended>(X - cx) * HalfPi) / cx);
+    const double e = static_cast<double>((static_cast<Extended>(Y - cy) * -HalfPi) / cy);
+
+    // 5. The camera keeps its distance.
+    const Extended x = CameraPos.x, y = CameraPos.y, z = CameraPos.z;
+    const double m = static_cast<double>(x87::Sqrt(x * x + y * y + z * z));
+
+    // 6-7. Polar angle from +z, and azimuth.
+    const Extended de = d, ee = e;
+    const double theta = static_cast<double>(x87::Sqrt(de * de + ee * ee));
+    const double phi = static_cast<double>(x87::ArcTan2(ee, de));
+
+    // 8. Each coordinate rounded once, x, then y, then z.
+    CameraPos.x = static_cast<float>((x87::Cos(phi) * m) * x87::Sin(theta));
+    CameraPos.y = static_cast<float>((x87::Sin(phi) * m) * x87::Sin(theta));
+    CameraPos.z = static_cast<float>(x87::Cos(theta) * m);
+
+    // 9. The caption.
+    SetCaption("OpenGL " + Text(glGetString(GL_VERSION)) + ":  Kamera  odl=" +
+               FormatGeneral(m, DecimalSeparator()) + ", Phi=" + std::to_string(WholeDegrees(phi)) +
+               ", Theta=" + std::to_string(WholeDegrees(theta)));
+
+    // 10.
+    RenderScene();
 }
 
-void TForm1::FormMouseWheel(TObject*, TShiftState, int, TPoint, bool&)
+void TForm1::FormMouseWheel(TObject*, TShiftState, int WheelDelta, TPoint, bool&)
 {
+    // 1. Only the sign counts: one notification is one step.
+    const int s = (WheelDelta > 0) - (WheelDelta < 0);
+
+    // 2. 10% farther or nearer, each coordinate rounded once.
+    const Extended factor = s * ZoomStep + 1;
+    CameraPos.x = static_cast<float>(factor * CameraPos.x);
+    CameraPos.y = static_cast<float>(factor * CameraPos.y);
+    CameraPos.z = static_cast<float>(factor * CameraPos.z);
+
+    // 3.
+    RenderScene();
 }

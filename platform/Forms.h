@@ -3,6 +3,7 @@
 
 #include "Application.h"
 #include "Form.h"
+#include "FormatSettings.h"
 #include "GLContext.h"
 #include "MessageBox.h"
 #include "Mouse.h"

@@ -125,6 +125,17 @@ fi
 xdotool mousemove $((192 + 387)) $((125 + 253))
 key q
 
+# ---- Real pointer motion and wheel clicks ----
+version=${caption#OpenGL }
+version=${version%%:  Kamera*}
+xdotool mousemove 192 125
+sleep 0.3
+check "the pointer at the top-left corner turns the camera" \
+  equals "$(xdotool getwindowname "$win")" "OpenGL $version:  Kamera  odl=10, Phi=135, Theta=127"
+xdotool mousemove $((192 + 387 + 200)) $((125 + 253))
+sleep 0.3
+check "right of the centre on its row" grep -qE 'Phi=0, Theta=47$' <<<"$(xdotool getwindowname "$win")"
+
 key Escape
 status=timeout
 for _ in $(seq 1 100); do
@@ -135,7 +146,16 @@ check "Esc ends the process with status 0" equals "$status" 0
 check "a normal run prints nothing on stderr about OpenGL" bash -c "! grep -q OpenGL '$work/err'"
 
 # ---- The close button's message ends the run as well ----
-check "the window appears again" start_viewer
+check "the window appears again, in a Polish locale" start_viewer LC_ALL=pl_PL.UTF-8
+xdotool mousemove $((192 + 387)) $((125 + 253))
+xdotool click 4
+sleep 0.2
+xdotool click 5
+sleep 0.2
+xdotool mousemove $((192 + 388)) $((125 + 253))
+sleep 0.3
+check "a wheel step out and one back, with the Polish separator" \
+  grep -qE 'odl=9,89999961853027, Phi=0, Theta=0$' <<<"$(xdotool getwindowname "$win")"
 close_viewer
 check "closing the window ends the process with status 0" equals "$status" 0
 

@@ -1,0 +1,7 @@
+// The user's regional settings, as far as the program shows numbers.
+#pragma once
+
+#include <string>
+
+// The decimal separator of the user's locale (UTF-8), "." when none can be read.
+std::string DecimalSeparator();
