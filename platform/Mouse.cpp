@@ -1,6 +1,7 @@
 #include "Mouse.h"
 
 #include <QCursor>
+#include <QGuiApplication>
 
 TMouse* Mouse = new TMouse;
 
@@ -14,7 +15,9 @@ void TMouse::SetCursorPos(TPoint screenPoint)
 {
     QCursor::setPos(screenPoint.x, screenPoint.y);
     // Qt cannot tell whether the move was allowed (Wayland never allows it),
-    // so ask where the pointer is now.
-    if (CursorPos() != screenPoint)
+    // so ask where the pointer is now. A point off every screen is clipped to
+    // the nearest edge, which is no refusal.
+    const bool onScreen = QGuiApplication::screenAt(QPoint(screenPoint.x, screenPoint.y)) != nullptr;
+    if (onScreen && CursorPos() != screenPoint)
         throw EOSError("Błąd systemu: nie można przesunąć kursora myszy.");
 }

@@ -136,6 +136,14 @@ xdotool mousemove $((192 + 387 + 200)) $((125 + 253))
 sleep 0.3
 check "right of the centre on its row" grep -qE 'Phi=0, Theta=47$' <<<"$(xdotool getwindowname "$win")"
 
+# With the left button held from inside, moves outside the client area still count.
+xdotool mousemove $((192 + 387)) $((125 + 253)) mousedown 1
+xdotool mousemove 100 100
+sleep 0.3
+check "a drag outside the client area steers on" grep -qE 'Phi=138, Theta=149$' <<<"$(xdotool getwindowname "$win")"
+xdotool mouseup 1
+xdotool mousemove $((192 + 387)) $((125 + 253))
+
 key Escape
 status=timeout
 for _ in $(seq 1 100); do

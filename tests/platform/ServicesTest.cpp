@@ -6,6 +6,7 @@
 
 #include "Application.h"
 #include "MessageBox.h"
+#include "Mouse.h"
 #include "Timer.h"
 #include "../support/ModalProbe.h"
 
@@ -77,6 +78,14 @@ TEST(Services, DisabledTimerDoesNotTick)
         nanosleep(&pause, nullptr);
     }
     EXPECT_EQ(ticks, 0);
+}
+
+TEST(Services, CursorMovesOrTheMoveIsClippedAtTheScreenEdge)
+{
+    Mouse->SetCursorPos(TPoint{321, 234});
+    EXPECT_EQ(Mouse->CursorPos(), (TPoint{321, 234}));
+    EXPECT_NO_THROW(Mouse->SetCursorPos(TPoint{5000, -40}));
+    EXPECT_EQ(Mouse->CursorPos(), (TPoint{1279, 0})) << "clipped to the 1280 x 1024 screen";
 }
 
 }  // namespace
