@@ -48,6 +48,7 @@ public:
     void SetupLight2();
     void SetupLight3();
     void DrawSphere(float Radius);
+    void LoadTexture();
 
     // Input
     void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);

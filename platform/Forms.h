@@ -5,6 +5,7 @@
 #include "Form.h"
 #include "FormatSettings.h"
 #include "GLContext.h"
+#include "JpegImage.h"
 #include "MessageBox.h"
 #include "Mouse.h"
 #include "Timer.h"

@@ -180,6 +180,12 @@ BOOL wglDeleteContext(HGLRC context)
     return TRUE;
 }
 
+HGLRC wglGetCurrentContext()
+{
+    RenderingContext* rc = Find(current);
+    return rc && QOpenGLContext::currentContext() == rc->gl.get() ? current : HGLRC{};
+}
+
 HDC wglGetCurrentDC()
 {
     RenderingContext* rc = Find(current);

@@ -44,6 +44,8 @@ HGLRC wglCreateContext(HDC dc);
 // client area in device pixels. (0, 0) leaves no context current.
 BOOL wglMakeCurrent(HDC dc, HGLRC context);
 BOOL wglDeleteContext(HGLRC context);
+// The current rendering context, or none.
+HGLRC wglGetCurrentContext();
 // The device context of the current rendering context, or none.
 HDC wglGetCurrentDC();
 BOOL SwapBuffers(HDC dc);

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-qpa-plugins
-  libgl-dev libglu1-mesa-dev libgl1-mesa-dri libjpeg62-turbo-dev
+  libgl-dev libglu1-mesa-dev libgl1-mesa-dri libjpeg62-turbo-dev libjpeg-turbo-progs
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
   xvfb xauth xdotool x11-utils imagemagick libx11-dev

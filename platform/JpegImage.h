@@ -1,0 +1,46 @@
+// A JPEG picture read from a file and decoded with libjpeg: header first,
+// pixels on demand, as 32-bit values whose bytes read R, G, B, 255 in memory.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// The file is missing or unreadable, or does not start with a readable JPEG header.
+class EJPEGLoadError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The header was read but the picture cannot be had: libjpeg's fatal error
+// while decoding, an empty file, four colour components, or a picture larger
+// than MaxPictureBytes. what() is a Polish sentence for the user.
+class EJPEGDecodeError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class TJPEGImage {
+public:
+    // The decoded picture may take at most this much memory (an 8192 x 8192 picture).
+    static constexpr std::uint64_t MaxPictureBytes = 256ull << 20;
+
+    // Reads the whole file into memory, closes it and parses the header.
+    // Raises EJPEGLoadError.
+    void LoadFromFile(const std::string& fileName);
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+
+    // Decodes at full size with the floating-point inverse DCT, fancy
+    // upsampling and block smoothing; row 0 is the top row. libjpeg's
+    // warnings are ignored. Raises EJPEGDecodeError.
+    std::vector<std::uint32_t> DecodeRGBA() const;
+
+private:
+    std::vector<unsigned char> data_;
+    std::string refusal_;  // why decoding will fail, found while loading
+    int width_ = 0;
+    int height_ = 0;
+};
