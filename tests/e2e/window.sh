@@ -2,6 +2,7 @@
 # The real glviewer in a real X server, watched from outside with standard X
 # tools. Usage: window.sh GLVIEWER XCLOSE   (DISPLAY must name the server)
 set -u
+scripts=$(cd "$(dirname "$0")" && pwd)
 viewer=$(realpath "$1")
 xclose=$(realpath "$2")
 work=$(mktemp -d)
@@ -22,9 +23,10 @@ check() {  # check DESCRIPTION COMMAND...
 }
 equals() { [ "$1" = "$2" ] || { echo "  got '$1', expected '$2'" >&2; return 1; }; }
 
-# Starts the viewer; sets pid and win. Extra arguments go to env.
+# Starts the viewer in the folder $here (the work folder unless set); sets
+# pid and win. Extra arguments go to env.
 start_viewer() {
-  env "$@" "$viewer" >"$work/out" 2>"$work/err" &
+  (cd "${here:-$work}" && exec env "$@" "$viewer" >"$work/out" 2>"$work/err") &
   pid=$!
   win=$(timeout 20 xdotool search --sync --onlyvisible --name '^OpenGL ' 2>/dev/null | head -n 1)
   [ -n "$win" ]
@@ -166,6 +168,58 @@ check "a wheel step out and one back, with the Polish separator" \
   grep -qE 'odl=9,89999961853027, Phi=0, Theta=0$' <<<"$(xdotool getwindowname "$win")"
 close_viewer
 check "closing the window ends the process with status 0" equals "$status" 0
+
+# ---- The sphere and its picture ----
+picture=$scripts/../../assets/tekstura.jpg
+mkdir -p "$work/with-picture" "$work/empty"
+cp "$picture" "$work/with-picture/"
+boxes() { xdotool search --onlyvisible --name '^glviewer$' 2>/dev/null | wc -l; }
+
+here=$work/with-picture
+check "started beside a picture" start_viewer
+if [ -n "${win:-}" ]; then
+  key y
+  # From the +x axis the sphere stands clear of the figure.
+  xdotool mousemove $((192 + 774)) $((125 + 253))
+  sleep 0.3
+  import -window "$win" plain.png
+  check "Y shows a plain white sphere" is_colour plain.png 387 233 '[ $r -eq $g ] && [ $g -eq $b ] && [ $r -gt 100 ]'
+  key u
+  import -window "$win" textured.png
+  saturated='m=$r; [ $g -gt $m ] && m=$g; [ $b -gt $m ] && m=$b; n=$r; [ $g -lt $n ] && n=$g; [ $b -lt $n ] && n=$b; [ $((m - n)) -gt 60 ]'
+  coloured() {  # at least two of four points on the sphere, off the grid lines
+    local n=0
+    for at in "370 240" "405 240" "370 270" "405 270"; do
+      is_colour textured.png $at "$saturated" 2>/dev/null && n=$((n + 1))
+    done
+    [ $n -ge 2 ]
+  }
+  check "U wraps the sphere in the picture's colours" coloured
+  check "a present picture opens no message" equals "$(boxes)" 0
+  xdotool mousemove $((192 + 387)) $((125 + 253))
+  key Escape
+  for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill "$pid" 2>/dev/null
+fi
+
+here=$work/empty
+check "started in an empty folder" start_viewer
+if [ -n "${win:-}" ]; then
+  key q u y
+  sleep 1
+  check "without the picture, U and Y open exactly one message" equals "$(boxes)" 1
+  box=$(xdotool search --onlyvisible --name '^glviewer$' 2>/dev/null | head -n 1)
+  [ -n "$box" ] && xdotool windowfocus --sync "$box" 2>/dev/null
+  key Return
+  sleep 0.5
+  check "after OK no other message follows" equals "$(boxes)" 0
+  xdotool mousemove $((192 + 387)) $((125 + 254))
+  key q Escape
+  for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  wait "$pid"
+  check "and Esc still ends the run with status 0" equals "$?" 0
+fi
+unset here
 
 # ---- No OpenGL to be had: the window opens empty, and says why once ----
 check "without OpenGL the window still appears" start_viewer QT_XCB_GL_INTEGRATION=none

@@ -9,13 +9,19 @@
 
 #include "Timer.h"
 
+inline TTimer& Probe()
+{
+    static TTimer probe;
+    return probe;
+}
+
 // Runs `look` on the open modal box (null if none) after `afterMs` milliseconds.
 inline void WhenBoxIsOpen(unsigned afterMs, std::function<void(QMessageBox*)> look)
 {
-    static TTimer probe;
+    TTimer& probe = Probe();
     probe.SetEnabled(false);
     probe.SetInterval(afterMs);
-    probe.OnTimer = [look](TObject*) {
+    probe.OnTimer = [look, &probe](TObject*) {
         probe.SetEnabled(false);
         look(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
     };
@@ -27,4 +33,19 @@ inline void ClickOk(QMessageBox* box)
 {
     if (box)
         box->button(QMessageBox::Ok)->click();
+}
+
+// Forgets a look that was not needed: no box was opened.
+inline void StopLookingForBoxes()
+{
+    Probe().SetEnabled(false);
+}
+
+// How many message boxes are on screen.
+inline int OpenBoxes()
+{
+    int n = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        n += qobject_cast<QMessageBox*>(w) && w->isVisible();
+    return n;
 }

@@ -1,0 +1,219 @@
+// The sphere and its picture, through the real frame: loading on the first
+// textured frame, the failure messages, and what the picture looks like on it.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "../support/JpegFixtures.h"
+#include "../support/ModalProbe.h"
+#include "ViewerFixture.h"
+
+namespace {
+
+using fixtures::Picture;
+
+std::string dir;
+
+struct Shown {
+    int boxes = 0;         // message boxes that were opened by the frame
+    int mostAtOnce = 0;    // the most seen on screen together
+    std::string text;
+};
+
+// Runs `action`, closing every message it opens after a while (the animation
+// running meanwhile), and tells what was shown.
+Shown During(const std::function<void()>& action, bool animate = true)
+{
+    Shown shown;
+    std::set<QMessageBox*> seen;
+    TTimer closer;
+    closer.SetInterval(250);
+    closer.OnTimer = [&](TObject*) {
+        shown.mostAtOnce = std::max(shown.mostAtOnce, OpenBoxes());
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        if (seen.insert(box).second) {
+            ++shown.boxes;
+            shown.text = box->text().toStdString();
+        }
+        ClickOk(box);
+    };
+    closer.SetEnabled(true);
+    Form1->Timer1.SetEnabled(animate);
+    action();
+    Form1->Timer1.SetEnabled(false);
+    return shown;
+}
+
+// One frame, as the paint event draws it.
+Shown Frame(bool animate = true)
+{
+    return During([] { Form1->RenderScene(); }, animate);
+}
+
+void Press(WORD key)
+{
+    Form1->FormKeyDown(Form1, key, TShiftState{});
+}
+
+class Texture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fixtures::Run("rm -rf '" + dir + "'/*");
+        Form1->TexturePixels.clear();
+        Form1->TextureWidth = Form1->TextureHeight = 0;
+        Form1->SphereVisible = true;
+        Form1->SphereTextured = true;
+        Form1->CameraPos = Vector3{0, 0, -10};
+        Form1->AngleY = Form1->AngleX = 0;
+    }
+    void Place(const std::vector<std::uint8_t>& bytes) { fixtures::WriteFile(dir + "/tekstura.jpg", bytes); }
+    void Place(const Picture& p, const char* options = "-quality 90")
+    {
+        fixtures::Run("cp '" + fixtures::Jpeg(p, "/tmp", "glviewer-texture", options) + "' '" + dir +
+                      "/tekstura.jpg'");
+    }
+};
+
+TEST_F(Texture, BadFilesShowOneMessageAndSwitchTexturingOff)
+{
+    const std::string good = fixtures::Jpeg(fixtures::Pattern(48, 32), "/tmp", "glviewer-good", "-quality 80");
+    const std::vector<std::uint8_t> bytes = fixtures::ReadFile(good);
+    const size_t scan = fixtures::ScanStart(bytes);
+
+    const std::string missing = "Brak pliku tekstury";
+    const std::string unreadable = "Nie można odczytać pliku tekstury: ";
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        std::string message;  // empty: loads without one
+        bool prefixOnly;
+    };
+    const Case cases[] = {
+        {"missing file", [] {}, missing, false},
+        {"a directory of that name", [] { ::mkdir((dir + "/tekstura.jpg").c_str(), 0700); }, missing, false},
+        {"not a JPEG", [&] { Place(std::vector<std::uint8_t>{'G', 'I', 'F', '8', '9', 'a'}); }, missing, false},
+        {"cut inside the header", [&] { Place({bytes.begin(), bytes.begin() + scan / 2}); }, missing, false},
+        {"empty file", [&] { Place(std::vector<std::uint8_t>{}); }, unreadable, true},
+        {"CMYK picture",
+         [] { fixtures::Run("convert -size 8x8 xc:blue -colorspace CMYK '" + dir + "/tekstura.jpg'"); },
+         unreadable, true},
+        {"header claiming 65500 x 65500", [&] { Place(fixtures::WithClaimedSize(bytes, 65500, 65500)); },
+         unreadable, true},
+        {"cut short after the header", [&] { Place({bytes.begin(), bytes.begin() + scan + 30}); }, "", false},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        c.make();
+        const Shown shown = Frame();
+        if (c.message.empty()) {
+            EXPECT_EQ(shown.boxes, 0) << c.name;
+            EXPECT_TRUE(Form1->SphereTextured) << c.name;
+            EXPECT_EQ(Form1->TexturePixels.size(), 48u * 32u) << c.name;
+            EXPECT_EQ(Form1->TextureWidth, 48) << c.name;
+            EXPECT_EQ(Form1->TextureHeight, 32) << c.name;
+            continue;
+        }
+        EXPECT_EQ(shown.boxes, 1) << c.name;
+        EXPECT_EQ(shown.mostAtOnce, 1) << c.name << ": frames behind the message must not load again";
+        if (c.prefixOnly)
+            EXPECT_EQ(shown.text.rfind(c.message, 0), 0u) << c.name << ": " << shown.text;
+        else
+            EXPECT_EQ(shown.text, c.message) << c.name;
+        EXPECT_FALSE(Form1->SphereTextured) << c.name;
+        EXPECT_TRUE(Form1->TexturePixels.empty()) << c.name;
+        EXPECT_EQ(Form1->TextureWidth, 0) << c.name;
+        EXPECT_EQ(GL_FALSE, glIsEnabled(GL_TEXTURE_2D)) << c.name;
+
+        // U again: its frame tries again, with the same one message.
+        EXPECT_EQ(During([] { Press('U'); }).boxes, 1) << c.name << ", second attempt";
+        EXPECT_FALSE(Form1->SphereTextured) << c.name;
+    }
+}
+
+TEST_F(Texture, TheFileIsReadOnTheFirstTexturedFrameOnly)
+{
+    // U while the sphere is hidden only flips the switch.
+    Form1->SphereVisible = false;
+    Form1->SphereTextured = false;
+    Press('U');
+    EXPECT_TRUE(Form1->SphereTextured);
+    EXPECT_EQ(Frame().boxes, 0);
+    EXPECT_TRUE(Form1->TexturePixels.empty());
+
+    Place(fixtures::Pattern(20, 10));
+    EXPECT_EQ(During([] { Press('Y'); }).boxes, 0);
+    ASSERT_EQ(Form1->TexturePixels.size(), 200u);
+    const std::vector<std::uint32_t> loaded = Form1->TexturePixels;
+
+    ::unlink((dir + "/tekstura.jpg").c_str());
+    EXPECT_EQ(Frame().boxes, 0);
+    EXPECT_EQ(During([] { Press('U'); Press('U'); }).boxes, 0);
+    EXPECT_TRUE(Form1->SphereTextured);
+    EXPECT_EQ(Form1->TexturePixels, loaded);
+}
+
+TEST_F(Texture, ThePicturesTopEdgeLiesAtTheMinusZPole)
+{
+    auto halves = [](bool redOnTop) {
+        return fixtures::Pattern(64, 32, [redOnTop](int, int y, std::uint8_t* px) {
+            const bool top = y < 16;
+            px[0] = top == redOnTop ? 230 : 20;
+            px[1] = 20;
+            px[2] = top == redOnTop ? 20 : 230;
+        });
+    };
+    for (bool redOnTop : {true, false}) {
+        SetUp();
+        Place(halves(redOnTop));
+        EXPECT_EQ(Frame(false).boxes, 0);
+        Form1->RenderScene();
+        // The camera on -z looks at the -z pole. Right at the pole the filter
+        // also takes the other edge of the picture, so look just beside it.
+        for (auto [dx, dy] : {std::pair{15, 0}, {-15, 0}, {0, 15}, {0, -15}}) {
+            const Rgb p = PixelAt(387 + dx, 253 + dy);
+            if (redOnTop)
+                EXPECT_GT(p.r, p.b + 100) << dx << ", " << dy << ": " << p;
+            else
+                EXPECT_GT(p.b, p.r + 100) << dx << ", " << dy << ": " << p;
+        }
+    }
+}
+
+TEST_F(Texture, AOnePixelPictureTintsTheWholeSphere)
+{
+    Place(fixtures::Pattern(1, 1, [](int, int, std::uint8_t* px) { px[0] = 0, px[1] = 200, px[2] = 0; }));
+    EXPECT_EQ(Frame(false).boxes, 0);
+    ASSERT_EQ(Form1->TexturePixels.size(), 1u);
+    Form1->RenderScene();
+    for (auto [dx, dy] : {std::pair{0, 0}, {-30, 0}, {30, 0}, {0, -25}, {0, 25}, {20, 20}}) {
+        const Rgb p = PixelAt(387 + dx, 253 + dy);
+        EXPECT_TRUE(p.r == 0 && p.b == 0 && p.g > 40) << "at " << dx << ", " << dy << ": " << p;
+    }
+    // Texturing off again: the same sphere is plain white.
+    Press('U');
+    const Rgb plain = PixelAt(387, 253);
+    EXPECT_TRUE(plain.r == plain.g && plain.g == plain.b && plain.r > 100) << plain;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    dir = fixtures::TempDir();
+    if (::chdir(dir.c_str()) != 0)
+        return 1;
+    StartViewer();
+    const int result = RUN_ALL_TESTS();
+    StopViewer();
+    fixtures::Run("rm -rf '" + dir + "'");
+    return result;
+}

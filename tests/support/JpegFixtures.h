@@ -1,0 +1,140 @@
+// Test pictures made on the spot: a pattern written as PPM, compressed with
+// cjpeg or ImageMagick, and the independent decoding of djpeg to compare with.
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace fixtures {
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgb;  // top row first
+};
+
+inline std::string TempDir()
+{
+    char name[] = "/tmp/glviewer-test-XXXXXX";
+    const char* made = mkdtemp(name);
+    return made ? made : "/tmp";
+}
+
+inline bool Run(const std::string& command)
+{
+    return std::system(command.c_str()) == 0;
+}
+
+// A smooth pattern with some detail, colour by position: a fair test of the
+// inverse DCT, the upsampling and the colour conversion.
+inline Picture Pattern(int width, int height, std::function<void(int, int, std::uint8_t*)> colour = {})
+{
+    Picture p{width, height, std::vector<std::uint8_t>(static_cast<size_t>(width) * height * 3)};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* px = &p.rgb[(static_cast<size_t>(y) * width + x) * 3];
+            if (colour) {
+                colour(x, y, px);
+            } else {
+                px[0] = static_cast<std::uint8_t>(x * 255 / (width > 1 ? width - 1 : 1));
+                px[1] = static_cast<std::uint8_t>(y * 255 / (height > 1 ? height - 1 : 1));
+                px[2] = static_cast<std::uint8_t>(((x / 4 + y / 4) % 2) ? 200 : 40);
+            }
+        }
+    return p;
+}
+
+inline void WritePpm(const Picture& p, const std::string& path)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << "P6\n" << p.width << " " << p.height << "\n255\n";
+    out.write(reinterpret_cast<const char*>(p.rgb.data()), static_cast<std::streamsize>(p.rgb.size()));
+}
+
+// Reads djpeg's PPM (colour) or PGM (grey) output as RGB.
+inline Picture ReadPnm(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    int maxval = 0;
+    Picture p;
+    in >> magic >> p.width >> p.height >> maxval;
+    in.get();
+    const int channels = magic == "P6" ? 3 : 1;
+    std::vector<std::uint8_t> raw(static_cast<size_t>(p.width) * p.height * channels);
+    in.read(reinterpret_cast<char*>(raw.data()), static_cast<std::streamsize>(raw.size()));
+    p.rgb.resize(static_cast<size_t>(p.width) * p.height * 3);
+    for (size_t i = 0; i < static_cast<size_t>(p.width) * p.height; ++i)
+        for (int c = 0; c < 3; ++c)
+            p.rgb[i * 3 + c] = raw[i * channels + (channels == 3 ? c : 0)];
+    return p;
+}
+
+// What djpeg makes of a file with the floating-point DCT and its defaults
+// (fancy upsampling and block smoothing on).
+inline Picture DecodeWithDjpeg(const std::string& jpeg, const std::string& dir)
+{
+    const std::string out = dir + "/djpeg.pnm";
+    std::remove(out.c_str());
+    // Exit status 2 means warnings only (a file cut short), with the picture written.
+    const int status = std::system(("djpeg -dct float -outfile '" + out + "' '" + jpeg + "' 2>/dev/null").c_str());
+    if (!WIFEXITED(status) || (WEXITSTATUS(status) != 0 && WEXITSTATUS(status) != 2))
+        return {};
+    return ReadPnm(out);
+}
+
+inline std::vector<std::uint8_t> ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Compresses a picture with cjpeg and the given options; the path of the file.
+inline std::string Jpeg(const Picture& p, const std::string& dir, const std::string& name,
+                        const std::string& cjpegOptions)
+{
+    const std::string ppm = dir + "/" + name + ".ppm", jpg = dir + "/" + name + ".jpg";
+    WritePpm(p, ppm);
+    Run("cjpeg " + cjpegOptions + " -outfile '" + jpg + "' '" + ppm + "'");
+    return jpg;
+}
+
+// The file with its frame header claiming another size.
+inline std::vector<std::uint8_t> WithClaimedSize(std::vector<std::uint8_t> jpeg, int width, int height)
+{
+    for (size_t i = 0; i + 9 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
+            jpeg[i + 5] = static_cast<std::uint8_t>(height >> 8);
+            jpeg[i + 6] = static_cast<std::uint8_t>(height);
+            jpeg[i + 7] = static_cast<std::uint8_t>(width >> 8);
+            jpeg[i + 8] = static_cast<std::uint8_t>(width);
+            break;
+        }
+    return jpeg;
+}
+
+// Where the first scan starts: everything before it is the header.
+inline size_t ScanStart(const std::vector<std::uint8_t>& jpeg)
+{
+    for (size_t i = 0; i + 1 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA)
+            return i;
+    return jpeg.size();
+}
+
+}  // namespace fixtures
