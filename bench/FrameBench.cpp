@@ -3,13 +3,16 @@
 // renderer under the virtual X server). Prints the ratio at the end.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <ctime>
 
 #include "../tests/app/ViewerFixture.h"
 
 namespace {
 
-double sceneNs = 0, bareNs = 0, moveNs = 0;
+double sceneNs = 0, bareNs = 0, moveNs = 0, sphereNs = 0, texturedNs = 0;
 
 void BM_RenderScene(benchmark::State& state)
 {
@@ -31,6 +34,22 @@ void BM_MouseMove(benchmark::State& state)
     Form1->CameraPos = Vector3{0, 0, 10};
 }
 
+// The plain sphere and the textured one (the mipmaps built again every frame).
+void SphereFrames(benchmark::State& state, bool textured)
+{
+    Form1->SphereVisible = true;
+    Form1->SphereTextured = textured;
+    Form1->RenderScene();  // the first textured frame loads the picture
+    if (textured && Form1->TexturePixels.empty())
+        state.SkipWithError("no tekstura.jpg in the current folder");
+    for (auto _ : state)
+        Form1->RenderScene();
+    glFinish();
+    Form1->SphereVisible = Form1->SphereTextured = false;
+}
+void BM_SphereFrame(benchmark::State& state) { SphereFrames(state, false); }
+void BM_TexturedSphereFrame(benchmark::State& state) { SphereFrames(state, true); }
+
 void BM_ClearAndSwap(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -42,6 +61,8 @@ void BM_ClearAndSwap(benchmark::State& state)
 
 BENCHMARK(BM_RenderScene)->MinTime(2.0)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_MouseMove)->MinTime(2.0)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SphereFrame)->MinTime(2.0)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TexturedSphereFrame)->MinTime(2.0)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ClearAndSwap)->MinTime(2.0)->Repetitions(3)->ReportAggregatesOnly(true);
 
 // Keeps the median of each benchmark for the ratio.
@@ -56,6 +77,10 @@ public:
             const double ns = r.GetAdjustedRealTime();
             if (r.run_name.function_name == "BM_RenderScene")
                 sceneNs = ns;
+            else if (r.run_name.function_name == "BM_SphereFrame")
+                sphereNs = ns;
+            else if (r.run_name.function_name == "BM_TexturedSphereFrame")
+                texturedNs = ns;
             else if (r.run_name.function_name == "BM_MouseMove")
                 moveNs = ns;
             else if (r.run_name.function_name == "BM_ClearAndSwap")
@@ -67,17 +92,44 @@ public:
 
 }  // namespace
 
+// The animation as it runs, by its own timer, with the textured sphere shown.
+double TicksPerSecond()
+{
+    Form1->SphereVisible = Form1->SphereTextured = true;
+    Form1->RenderScene();
+    const float start = Form1->AngleY;
+    Form1->Timer1.SetEnabled(true);
+    timespec t0{}, t{};
+    clock_gettime(CLOCK_MONOTONIC, &t0);
+    double elapsed = 0;
+    while (elapsed < 3.0) {
+        Application->ProcessMessages();
+        clock_gettime(CLOCK_MONOTONIC, &t);
+        elapsed = (t.tv_sec - t0.tv_sec) + (t.tv_nsec - t0.tv_nsec) / 1e9;
+    }
+    Form1->Timer1.SetEnabled(false);
+    Form1->SphereVisible = Form1->SphereTextured = false;
+    return (Form1->AngleY - start) / elapsed;
+}
+
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
+    // The picture is looked up in the current folder, as the program does.
+    if (chdir(GLVIEWER_ASSETS) != 0)
+        std::fprintf(stderr, "no assets folder %s\n", GLVIEWER_ASSETS);
     StartViewer();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double ticks = TicksPerSecond();
     StopViewer();
     if (bareNs > 0) {
         std::printf("frame / clear-and-swap (medians): %.3f x\n", sceneNs / bareNs);
         std::printf("mouse move with its frame / clear-and-swap (medians): %.3f x\n", moveNs / bareNs);
     }
+    if (sphereNs > 0)
+        std::printf("textured sphere frame / plain sphere frame (medians): %.3f x\n", texturedNs / sphereNs);
+    std::printf("animation ticks per second with the textured sphere: %.1f (timer interval 10 ms)\n", ticks);
     benchmark::Shutdown();
     return 0;
 }
