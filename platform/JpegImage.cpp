@@ -31,6 +31,14 @@ void ErrorExit(j_common_ptr cinfo)
 
 void IgnoreMessage(j_common_ptr, int) {}
 
+// Fatal errors jump back; warnings are ignored.
+void Attach(jpeg_decompress_struct& cinfo, ErrorManager& err)
+{
+    cinfo.err = jpeg_std_error(&err.pub);
+    err.pub.error_exit = ErrorExit;
+    err.pub.emit_message = IgnoreMessage;
+}
+
 // Bounds what libjpeg may allocate for itself (a progressive picture keeps
 // all its coefficients), so that a huge picture fails instead of exhausting memory.
 constexpr long LibjpegMemoryLimit = 512L << 20;
@@ -48,9 +56,7 @@ Header ReadHeader(const unsigned char* data, unsigned long size)
     Header h{};
     jpeg_decompress_struct cinfo;
     ErrorManager err;
-    cinfo.err = jpeg_std_error(&err.pub);
-    err.pub.error_exit = ErrorExit;
-    err.pub.emit_message = IgnoreMessage;
+    Attach(cinfo, err);
     if (setjmp(err.jump)) {
         std::memcpy(h.reason, err.reason, sizeof h.reason);
         jpeg_destroy_decompress(&cinfo);
@@ -69,9 +75,7 @@ bool Decode(const unsigned char* data, unsigned long size, std::uint32_t* out, c
 {
     jpeg_decompress_struct cinfo;
     ErrorManager err;
-    cinfo.err = jpeg_std_error(&err.pub);
-    err.pub.error_exit = ErrorExit;
-    err.pub.emit_message = IgnoreMessage;
+    Attach(cinfo, err);
     if (setjmp(err.jump)) {
         std::memcpy(reason, err.reason, JMSG_LENGTH_MAX);
         jpeg_destroy_decompress(&cinfo);

@@ -10,23 +10,6 @@
 
 namespace {
 
-std::uint32_t Bits(float f)
-{
-    std::uint32_t u;
-    std::memcpy(&u, &f, 4);
-    return u;
-}
-
-bool DrawsAFrame(const std::function<void()>& action)
-{
-    glClearColor(1, 0, 1, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glClearColor(0, 0, 0, 0);
-    action();
-    const Rgb corner = PixelAt(2, 2);
-    return corner.r == 0 && corner.g == 0 && corner.b == 0;
-}
-
 std::string Version() { return reinterpret_cast<const char*>(glGetString(GL_VERSION)); }
 
 std::string CameraCaption(const std::string& distance, long phi, long theta)

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <ctime>
 #include <ostream>
 #include <string>
@@ -62,4 +64,24 @@ inline Rgb PixelAt(int x, int y)
     glReadBuffer(GL_BACK);
     glReadPixels(x, y, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, px);
     return Rgb{px[0], px[1], px[2]};
+}
+
+// A float's bits, for comparisons that must tell -0 from 0.
+inline std::uint32_t Bits(float f)
+{
+    std::uint32_t u;
+    std::memcpy(&u, &f, 4);
+    return u;
+}
+
+// Whether `action` draws a whole frame: the back buffer is marked first, and
+// a frame clears the mark away.
+inline bool DrawsAFrame(const std::function<void()>& action)
+{
+    glClearColor(1, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(0, 0, 0, 0);
+    action();
+    const Rgb corner = PixelAt(2, 2);
+    return corner.r == 0 && corner.g == 0 && corner.b == 0;
 }
