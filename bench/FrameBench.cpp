@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -92,6 +93,38 @@ public:
 
 }  // namespace
 
+double Now()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec + t.tv_nsec / 1e9;
+}
+
+// Scene frames and bare frames timed in alternating blocks, the fastest block
+// of each kept: what other load on the machine adds falls out of both alike.
+double InterleavedRatio()
+{
+    auto block = [](bool scene) {
+        const double t0 = Now();
+        for (int i = 0; i < 100; ++i) {
+            if (scene) {
+                Form1->RenderScene();
+            } else {
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                SwapBuffers(wglGetCurrentDC());
+            }
+        }
+        glFinish();
+        return Now() - t0;
+    };
+    double bestScene = 1e9, bestBare = 1e9;
+    for (int round = 0; round < 30; ++round) {
+        bestScene = std::min(bestScene, block(true));
+        bestBare = std::min(bestBare, block(false));
+    }
+    return bestScene / bestBare;
+}
+
 // The animation as it runs, by its own timer, with the textured sphere shown.
 double TicksPerSecond()
 {
@@ -121,12 +154,14 @@ int main(int argc, char** argv)
     StartViewer();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double interleaved = InterleavedRatio();
     const double ticks = TicksPerSecond();
     StopViewer();
     if (bareNs > 0) {
         std::printf("frame / clear-and-swap (medians): %.3f x\n", sceneNs / bareNs);
         std::printf("mouse move with its frame / clear-and-swap (medians): %.3f x\n", moveNs / bareNs);
     }
+    std::printf("frame / clear-and-swap (fastest of 30 alternating blocks): %.3f x\n", interleaved);
     if (sphereNs > 0)
         std::printf("textured sphere frame / plain sphere frame (medians): %.3f x\n", texturedNs / sphereNs);
     std::printf("animation ticks per second with the textured sphere: %.1f (timer interval 10 ms)\n", ticks);
