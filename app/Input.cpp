@@ -43,11 +43,6 @@ void SwitchSmoothing()
     }
 }
 
-std::string Text(const GLubyte* s)
-{
-    return s ? reinterpret_cast<const char*>(s) : "";
-}
-
 }  // namespace
 
 void TForm1::FormKeyDown(TObject*, WORD& Key, TShiftState Shift)
@@ -111,8 +106,8 @@ void TForm1::Timer1Timer(TObject*)
 
 void TForm1::ShowHelp()
 {
-    const std::string gl = Text(glGetString(GL_VERSION));
-    const std::string glu = Text(gluGetString(GLU_VERSION));
+    const std::string gl = GLText(glGetString(GL_VERSION));
+    const std::string glu = GLText(gluGetString(GLU_VERSION));
     const std::string lines[] = {
         "OpenGL, wersja " + gl,
         "GLU, wersja " + glu,
@@ -162,7 +157,7 @@ void TForm1::FormMouseMove(TObject*, TShiftState, int X, int Y)
     CameraPos.z = static_cast<float>(x87::Cos(theta) * m);
 
     // 9. The caption.
-    SetCaption("OpenGL " + Text(glGetString(GL_VERSION)) + ":  Kamera  odl=" +
+    SetCaption("OpenGL " + GLText(glGetString(GL_VERSION)) + ":  Kamera  odl=" +
                FormatGeneral(m, DecimalSeparator()) + ", Phi=" + std::to_string(WholeDegrees(phi)) +
                ", Theta=" + std::to_string(WholeDegrees(theta)));
 

@@ -47,8 +47,7 @@ void TForm1::FormCreate(TObject*)
     wglMakeCurrent(WindowDC, GLContext);         // 4
     InitGL();                                    // 5
 
-    const GLubyte* version = glGetString(GL_VERSION);  // 6
-    SetCaption(std::string("OpenGL ") + (version ? reinterpret_cast<const char*>(version) : ""));
+    SetCaption("OpenGL " + GLText(glGetString(GL_VERSION)));  // 6
 
     CameraPos.z = 10.0f;                                       // 7
     MouseCamera = true;                                        // 8

@@ -3,3 +3,11 @@
 
 #include <GL/gl.h>
 #include <GL/glu.h>
+
+#include <string>
+
+// A version text as OpenGL or GLU gives it; empty when none is given (no current context).
+inline std::string GLText(const GLubyte* text)
+{
+    return text ? reinterpret_cast<const char*>(text) : "";
+}

@@ -35,12 +35,6 @@ inline void ClickOk(QMessageBox* box)
         box->button(QMessageBox::Ok)->click();
 }
 
-// Forgets a look that was not needed: no box was opened.
-inline void StopLookingForBoxes()
-{
-    Probe().SetEnabled(false);
-}
-
 // How many message boxes are on screen.
 inline int OpenBoxes()
 {
