@@ -1,4 +1,4 @@
-#include "CaptionFormat.h"
+#include "app/CaptionFormat.h"
 
 #include <cfenv>
 #include <cmath>

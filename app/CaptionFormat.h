@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "../math/ExtendedPrecision.h"
+#include "math/ExtendedPrecision.h"
 
 // The general number format: 15 significant digits (the 15th rounded up when
 // the first dropped digit is 5 or more), no trailing zeros; positional for

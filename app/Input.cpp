@@ -1,11 +1,11 @@
 // Keyboard, timer, mouse and wheel input.
-#include "Unit1.h"
+#include "app/Unit1.h"
 
 #include <string>
 
-#include "../math/ExtendedPrecision.h"
-#include "CaptionFormat.h"
-#include "../platform/GL.h"
+#include "math/ExtendedPrecision.h"
+#include "app/CaptionFormat.h"
+#include "platform/GL.h"
 
 namespace {
 

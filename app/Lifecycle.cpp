@@ -1,9 +1,9 @@
 // Start-up and shut-down of the viewer window.
-#include "Unit1.h"
+#include "app/Unit1.h"
 
 #include <string>
 
-#include "../platform/GL.h"
+#include "platform/GL.h"
 
 TForm1* Form1 = nullptr;
 

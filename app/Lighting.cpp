@@ -1,7 +1,7 @@
 // The fixed lighting, set once at start-up in eye coordinates.
-#include "Unit1.h"
+#include "app/Unit1.h"
 
-#include "../platform/GL.h"
+#include "platform/GL.h"
 
 void TForm1::SetupLighting()
 {

@@ -1,7 +1,7 @@
 // The optional sphere at the origin, and the picture wrapped around it.
-#include "Unit1.h"
+#include "app/Unit1.h"
 
-#include "../platform/GL.h"
+#include "platform/GL.h"
 
 void TForm1::DrawSphere(float Radius)
 {

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "../math/GLWektory.h"
-#include "../platform/Forms.h"
+#include "math/GLWektory.h"
+#include "platform/Forms.h"
 
 static_assert(sizeof(bool) == 1, "switches are one byte");
 

@@ -1,6 +1,6 @@
 // Program entry of the OpenGL demonstration viewer.
-#include "../platform/FloatingPoint.h"
-#include "Unit1.h"
+#include "platform/FloatingPoint.h"
+#include "app/Unit1.h"
 
 int main()
 {

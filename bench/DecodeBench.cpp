@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "JpegImage.h"
+#include "platform/JpegImage.h"
 
 extern char** environ;
 

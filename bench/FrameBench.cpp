@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "../tests/app/ViewerFixture.h"
+#include "tests/app/ViewerFixture.h"
 
 namespace {
 

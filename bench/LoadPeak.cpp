@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "JpegImage.h"
+#include "platform/JpegImage.h"
 
 namespace {
 

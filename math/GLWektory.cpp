@@ -1,8 +1,8 @@
-#include "GLWektory.h"
+#include "math/GLWektory.h"
 
 #include <cmath>
 
-#include "ExtendedPrecision.h"
+#include "math/ExtendedPrecision.h"
 
 Vector3 VecSubtract(Vector3 A, Vector3 B)
 {

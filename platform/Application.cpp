@@ -1,4 +1,4 @@
-#include "Application.h"
+#include "platform/Application.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "Dispatch.h"
-#include "Form.h"
+#include "platform/Dispatch.h"
+#include "platform/Form.h"
 
 TApplication* Application = new TApplication;
 

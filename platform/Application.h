@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "Types.h"
+#include "platform/Types.h"
 
 class TForm;
 

@@ -1,4 +1,4 @@
-#include "FloatingPoint.h"
+#include "platform/FloatingPoint.h"
 
 #include <fenv.h>
 #include <fpu_control.h>

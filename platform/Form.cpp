@@ -1,4 +1,4 @@
-#include "Form.h"
+#include "platform/Form.h"
 
 #include <QCloseEvent>
 #include <QExposeEvent>
@@ -9,10 +9,10 @@
 #include <cmath>
 #include <map>
 
-#include "Application.h"
-#include "Dispatch.h"
-#include "FormWindow.h"
-#include "Keyboard.h"
+#include "platform/Application.h"
+#include "platform/Dispatch.h"
+#include "platform/FormWindow.h"
+#include "platform/Keyboard.h"
 
 namespace {
 

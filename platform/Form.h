@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "Types.h"
+#include "platform/Types.h"
 
 class FormWindow;
 

@@ -3,7 +3,7 @@
 
 #include <QWindow>
 
-#include "Types.h"
+#include "platform/Types.h"
 
 class TForm;
 

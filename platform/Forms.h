@@ -1,13 +1,13 @@
 // Everything a form-based program needs from the window-system layer.
 #pragma once
 
-#include "Application.h"
-#include "Form.h"
-#include "FormatSettings.h"
-#include "GLContext.h"
-#include "JpegImage.h"
-#include "MessageBox.h"
-#include "Mouse.h"
-#include "Timer.h"
-#include "Types.h"
-#include "VirtualKeys.h"
+#include "platform/Application.h"
+#include "platform/Form.h"
+#include "platform/FormatSettings.h"
+#include "platform/GLContext.h"
+#include "platform/JpegImage.h"
+#include "platform/MessageBox.h"
+#include "platform/Mouse.h"
+#include "platform/Timer.h"
+#include "platform/Types.h"
+#include "platform/VirtualKeys.h"

@@ -1,4 +1,4 @@
-#include "GLContext.h"
+#include "platform/GLContext.h"
 
 #include <QCoreApplication>
 #include <QOpenGLContext>
@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "FormWindow.h"
+#include "platform/FormWindow.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "Types.h"
+#include "platform/Types.h"
 
 using DWORD = std::uint32_t;
 using BYTE = std::uint8_t;

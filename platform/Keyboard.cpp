@@ -1,4 +1,4 @@
-#include "Keyboard.h"
+#include "platform/Keyboard.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <QtGlobal>
 #include <Qt>
 
-#include "Types.h"
-#include "VirtualKeys.h"
+#include "platform/Types.h"
+#include "platform/VirtualKeys.h"
 
 struct KeyDown {
     WORD Key;

@@ -1,4 +1,4 @@
-#include "Mouse.h"
+#include "platform/Mouse.h"
 
 #include <QCursor>
 #include <QGuiApplication>

@@ -3,7 +3,7 @@
 
 #include <stdexcept>
 
-#include "Types.h"
+#include "platform/Types.h"
 
 // Raised when the system refuses to move the pointer.
 class EOSError : public std::runtime_error {

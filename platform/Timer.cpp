@@ -1,8 +1,8 @@
-#include "Timer.h"
+#include "platform/Timer.h"
 
 #include <QTimer>
 
-#include "Dispatch.h"
+#include "platform/Dispatch.h"
 
 TTimer::TTimer() : timer_(std::make_unique<QTimer>())
 {

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "Types.h"
+#include "platform/Types.h"
 
 class QTimer;
 

@@ -1,7 +1,7 @@
 // Virtual-key codes, as key events carry them.
 #pragma once
 
-#include "Types.h"
+#include "platform/Types.h"
 
 constexpr WORD VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_SHIFT = 0x10, VK_CONTROL = 0x11,
                VK_MENU = 0x12, VK_PAUSE = 0x13, VK_CAPITAL = 0x14, VK_ESCAPE = 0x1B, VK_SPACE = 0x20,

@@ -1,5 +1,5 @@
 // The caption's number formats.
-#include "CaptionFormat.h"
+#include "app/CaptionFormat.h"
 
 #include <gtest/gtest.h>
 

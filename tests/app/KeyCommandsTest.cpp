@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "../support/ModalProbe.h"
+#include "tests/support/ModalProbe.h"
 #include "ViewerFixture.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <set>
 #include <string>
 
-#include "../support/JpegFixtures.h"
-#include "../support/ModalProbe.h"
+#include "tests/support/JpegFixtures.h"
+#include "tests/support/ModalProbe.h"
 #include "ViewerFixture.h"
 
 namespace {

@@ -12,9 +12,9 @@
 #include <ostream>
 #include <string>
 
-#include "../../platform/FloatingPoint.h"
-#include "../../platform/GL.h"
-#include "Unit1.h"
+#include "platform/FloatingPoint.h"
+#include "platform/GL.h"
+#include "app/Unit1.h"
 
 struct Rgb {
     int r, g, b;

@@ -1,4 +1,4 @@
-#include "GLWektory.h"
+#include "math/GLWektory.h"
 
 #include <gtest/gtest.h>
 

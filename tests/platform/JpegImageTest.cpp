@@ -1,5 +1,5 @@
 // Decoding texture pictures, against djpeg's decoding of the same files.
-#include "JpegImage.h"
+#include "platform/JpegImage.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "../support/JpegFixtures.h"
+#include "tests/support/JpegFixtures.h"
 
 namespace {
 

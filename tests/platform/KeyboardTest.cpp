@@ -1,5 +1,5 @@
 // Key presses turned into virtual-key codes and modifier sets.
-#include "Keyboard.h"
+#include "platform/Keyboard.h"
 
 #include <gtest/gtest.h>
 

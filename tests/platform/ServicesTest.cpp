@@ -4,11 +4,11 @@
 #include <functional>
 #include <stdexcept>
 
-#include "Application.h"
-#include "MessageBox.h"
-#include "Mouse.h"
-#include "Timer.h"
-#include "../support/ModalProbe.h"
+#include "platform/Application.h"
+#include "platform/MessageBox.h"
+#include "platform/Mouse.h"
+#include "platform/Timer.h"
+#include "tests/support/ModalProbe.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "Timer.h"
+#include "platform/Timer.h"
 
 inline TTimer& Probe()
 {
