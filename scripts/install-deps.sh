@@ -10,6 +10,14 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
   xvfb xauth xdotool x11-utils imagemagick libx11-dev
+  # Other desktops: a nested Wayland compositor, a window manager, glxgears
+  qt6-wayland weston openbox mesa-utils
+  # Installing and packaging
+  desktop-file-utils dpkg-dev file man-db
+  # Fuzzing and the sanitizer build
+  clang-14 libclang-rt-14-dev libfuzzer-14-dev
+  # The one extended-precision arithmetic on every processor
+  libmpfr-dev
 )
 
 missing=()
