@@ -47,7 +47,7 @@ void SwitchSmoothing()
 
 void TForm1::FormKeyDown(TObject*, WORD& Key, TShiftState Shift)
 {
-    // 1. Command step: command keys act whatever modifiers are held.
+    // Command keys act whatever modifiers are held.
     switch (Key) {
     case VK_ESCAPE: Close(); break;
     case '1': SwitchCapability(GL_LIGHT0); break;
@@ -65,7 +65,7 @@ void TForm1::FormKeyDown(TObject*, WORD& Key, TShiftState Shift)
     default: break;
     }
 
-    // 2. Arrow step: the whole modifier set must equal one of three sets.
+    // Arrow keys: the whole modifier set must equal one of three sets.
     if (Shift == TShiftState{}) {
         switch (Key) {
         case VK_LEFT: Step(AngleY, -RotationStep); break;
@@ -94,7 +94,7 @@ void TForm1::FormKeyDown(TObject*, WORD& Key, TShiftState Shift)
         }
     }
 
-    // 3. A frame for every key; after Esc it draws nothing.
+    // A frame for every key; after Esc it draws nothing.
     RenderScene();
 }
 
@@ -131,51 +131,48 @@ void TForm1::ShowHelp()
 
 void TForm1::FormMouseMove(TObject*, TShiftState, int X, int Y)
 {
-    // 1. Only while the mouse steers the camera.
+    // Only while the mouse steers the camera.
     if (!MouseCamera)
         return;
 
-    // 2-4. The pointer's offset from the centre as two angles; on the centre
+    // The pointer's offset from the centre as two angles; on the centre
     // row e is a negative zero, since the factor is -pi/2 itself.
     const int cx = ClientWidth() / 2;
     const int cy = ClientHeight() / 2;
     const double d = static_cast<double>((static_cast<Extended>(X - cx) * HalfPi) / cx);
     const double e = static_cast<double>((static_cast<Extended>(Y - cy) * -HalfPi) / cy);
 
-    // 5. The camera keeps its distance.
+    // The camera keeps its distance.
     const Extended x = CameraPos.x, y = CameraPos.y, z = CameraPos.z;
     const double m = static_cast<double>(x87::Sqrt(x * x + y * y + z * z));
 
-    // 6-7. Polar angle from +z, and azimuth.
+    // Polar angle from +z, and azimuth.
     const Extended de = d, ee = e;
     const double theta = static_cast<double>(x87::Sqrt(de * de + ee * ee));
     const double phi = static_cast<double>(x87::ArcTan2(ee, de));
 
-    // 8. Each coordinate rounded once, x, then y, then z.
+    // Each coordinate rounded once, x, then y, then z.
     CameraPos.x = static_cast<float>((x87::Cos(phi) * m) * x87::Sin(theta));
     CameraPos.y = static_cast<float>((x87::Sin(phi) * m) * x87::Sin(theta));
     CameraPos.z = static_cast<float>(x87::Cos(theta) * m);
 
-    // 9. The caption.
-    SetCaption("OpenGL " + GLText(glGetString(GL_VERSION)) + ":  Kamera  odl=" +
+    SetCaption(VersionCaption() + ":  Kamera  odl=" +
                FormatGeneral(m, DecimalSeparator()) + ", Phi=" + std::to_string(WholeDegrees(phi)) +
                ", Theta=" + std::to_string(WholeDegrees(theta)));
 
-    // 10.
     RenderScene();
 }
 
 void TForm1::FormMouseWheel(TObject*, TShiftState, int WheelDelta, TPoint, bool&)
 {
-    // 1. Only the sign counts: one notification is one step.
+    // Only the sign counts: one notification is one step.
     const int s = (WheelDelta > 0) - (WheelDelta < 0);
 
-    // 2. 10% farther or nearer, each coordinate rounded once.
+    // 10% farther or nearer, each coordinate rounded once.
     const Extended factor = s * ZoomStep + 1;
     CameraPos.x = static_cast<float>(factor * CameraPos.x);
     CameraPos.y = static_cast<float>(factor * CameraPos.y);
     CameraPos.z = static_cast<float>(factor * CameraPos.z);
 
-    // 3.
     RenderScene();
 }

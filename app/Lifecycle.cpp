@@ -41,21 +41,25 @@ TForm1::TForm1() : TForm(Design())
 
 void TForm1::FormCreate(TObject*)
 {
-    WindowDC = GetDC(Handle());                  // 1
-    SetupPixelFormat(WindowDC);                  // 2
-    GLContext = wglCreateContext(WindowDC);      // 3
-    wglMakeCurrent(WindowDC, GLContext);         // 4
-    InitGL();                                    // 5
+    // The window, still hidden, with its device context, pixel format and the
+    // one rendering context, current from here to the close.
+    WindowDC = GetDC(Handle());
+    SetupPixelFormat(WindowDC);
+    GLContext = wglCreateContext(WindowDC);
+    wglMakeCurrent(WindowDC, GLContext);
+    InitGL();
 
-    SetCaption("OpenGL " + GLText(glGetString(GL_VERSION)));  // 6
+    SetCaption(VersionCaption());
 
-    CameraPos.z = 10.0f;                                       // 7
-    MouseCamera = true;                                        // 8
-    const TPoint centre{ClientWidth() / 2, ClientHeight() / 2};  // 9
-    if (MouseCamera)                                           // 10
+    // The camera on the +z axis, steered by the mouse, and the pointer on the
+    // client centre, where the mouse mapping gives exactly that position.
+    CameraPos.z = 10.0f;
+    MouseCamera = true;
+    const TPoint centre{ClientWidth() / 2, ClientHeight() / 2};
+    if (MouseCamera)  // just set, but the pointer follows the switch as it stands
         Mouse->SetCursorPos(ClientToScreen(centre));
 
-    FaceColours = true;  // 11
+    FaceColours = true;
     SphereVisible = false;
     SphereTextured = false;
 }
@@ -86,6 +90,11 @@ void TForm1::InitGL()
     SetupLighting();  // the model-view matrix is still the identity: lights sit in eye space
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+std::string TForm1::VersionCaption()
+{
+    return "OpenGL " + GLText(glGetString(GL_VERSION));
 }
 
 void TForm1::FormClose(TObject*, TCloseAction&)

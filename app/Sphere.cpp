@@ -5,14 +5,14 @@
 
 void TForm1::DrawSphere(float Radius)
 {
-    // 1. Opaque white: it stays the current colour for the figure.
+    // Opaque white: it stays the current colour for the figure.
     glColor4ub(255, 255, 255, 255);
 
-    // 2. A quadric for this call alone.
+    // A quadric for this call alone.
     GLUquadric* q = gluNewQuadric();
     gluQuadricDrawStyle(q, GLU_FILL);
 
-    // 3. The texture image is given afresh on every textured frame; no
+    // The texture image is given afresh on every textured frame; no
     // texture object keeps it between frames.
     const bool textured = SphereTextured;
     if (textured) {
@@ -29,30 +29,29 @@ void TForm1::DrawSphere(float Radius)
                               TexturePixels.data());
     }
 
-    // 4-5.
     gluSphere(q, Radius, 30, 30);
     gluDeleteQuadric(q);
 
-    // 6. Also when the load has just switched texturing off.
+    // Also when the load has just switched texturing off.
     if (textured)
         glDisable(GL_TEXTURE_2D);
 }
 
 void TForm1::LoadTexture()
 {
-    // 1. The whole file is read and its header parsed; nothing is decoded yet.
+    // The whole file is read and its header parsed; nothing is decoded yet.
     TJPEGImage image;
     try {
         image.LoadFromFile("tekstura.jpg");
     } catch (const EJPEGLoadError&) {
-        // 2. Every cause takes this one path, with this one message. The switch
+        // Every cause takes this one path, with this one message. The switch
         // goes first: frames drawn while the message is open must not load again.
         SphereTextured = false;
         ShowMessage("Brak pliku tekstury");
         return;
     }
 
-    // 3-5. Decode at full size: R, G, B, 255 in memory, row 0 the top row.
+    // Decode at full size: R, G, B, 255 in memory, row 0 the top row.
     std::vector<std::uint32_t> pixels;
     try {
         pixels = image.DecodeRGBA();
@@ -62,7 +61,6 @@ void TForm1::LoadTexture()
         return;
     }
 
-    // 6-7.
     TextureWidth = image.Width();
     TextureHeight = image.Height();
     TexturePixels = std::move(pixels);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "math/GLWektory.h"
@@ -36,6 +37,8 @@ public:
     void FormClose(TObject* Sender, TCloseAction& Action);
     bool SetupPixelFormat(HDC dc);
     void InitGL();
+    // "OpenGL " and the driver's version text: the start of every caption.
+    std::string VersionCaption();
 
     // Scene
     void FormPaint(TObject* Sender);
