@@ -107,22 +107,12 @@ void TApplication::Terminate()
     PostQuitMessage(0);
 }
 
-std::string TApplication::Title() const
-{
-    return QCoreApplication::applicationName().toStdString();
-}
-
 void TApplication::DestroyForms()
 {
     for (auto it = forms.rbegin(); it != forms.rend(); ++it)
         delete *it;
     forms.clear();
     mainForm_ = nullptr;
-}
-
-TApplication::~TApplication()
-{
-    DestroyForms();
 }
 
 void PostQuitMessage(int ExitCode)

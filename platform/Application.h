@@ -2,8 +2,6 @@
 // in an error box any exception that escapes an event handler.
 #pragma once
 
-#include <string>
-
 #include "platform/Types.h"
 
 class TForm;
@@ -34,10 +32,6 @@ public:
     void Terminate();
 
     TForm* MainForm() const { return mainForm_; }
-    std::string Title() const;
-
-    // Destroys the forms; the process may then end.
-    ~TApplication() override;
 
 private:
     void Adopt(TForm* form);

@@ -12,7 +12,6 @@ public:
     explicit FormWindow(TForm* form);
     ~FormWindow() override;
 
-    HWND hwnd() const { return handle_; }
     // Creates the native window on first use and registers its handle.
     HWND ensureHandle();
     // The pixel format lives with the window: it can be set once.

@@ -38,7 +38,6 @@ public:
         for (TShiftStateItem i : items)
             bits_ |= i;
     }
-    bool Contains(TShiftStateItem i) const { return (bits_ & i) != 0; }
     TShiftState& operator<<(TShiftStateItem i)
     {
         bits_ |= i;
@@ -51,7 +50,9 @@ private:
     unsigned bits_ = 0;
 };
 
-enum TCloseAction { caNone, caHide, caFree, caMinimize };
+// What a close does: caHide is the toolkit's default; caNone, set by an OnClose
+// handler, cancels it.
+enum TCloseAction { caNone, caHide };
 
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
