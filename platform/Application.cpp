@@ -1,3 +1,5 @@
+// The application object on QApplication: one event loop, ended only by a quit request.
+// Deliberately not: handing Qt the command line, or letting a closed window end the run.
 #include "platform/Application.h"
 
 #include <QApplication>

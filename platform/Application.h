@@ -1,5 +1,5 @@
-// The application object: builds the forms, runs the message loop, and shows
-// in an error box any exception that escapes an event handler.
+// Supplies the application object: building forms, the message loop, quit requests, the handler error box.
+// Deliberately not: command-line arguments, nor quitting when the last window closes (the main form's close does).
 #pragma once
 
 #include "platform/Types.h"

@@ -1,3 +1,5 @@
+// Device contexts and rendering contexts as handles over QOpenGLContext on a FormWindow.
+// Deliberately not: querying OpenGL errors, or making a context current again per frame.
 #include "platform/GLContext.h"
 
 #include <QCoreApplication>

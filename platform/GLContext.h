@@ -1,6 +1,5 @@
-// Device contexts, pixel formats and OpenGL rendering contexts of a window,
-// and the buffer swap. Every call takes stale or zero handles quietly and
-// answers with its failure value.
+// Supplies device contexts, pixel formats, OpenGL rendering contexts and the buffer swap.
+// Deliberately not: shared contexts, other threads, or errors: stale or zero handles get the failure value.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,5 @@
-// A periodic timer on the user-interface thread. Late ticks are dropped, never piled up.
+// Supplies a periodic timer on the user-interface thread.
+// Deliberately not: catching up; late ticks are dropped, never piled up.
 #pragma once
 
 #include <memory>

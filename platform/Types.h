@@ -1,4 +1,5 @@
-// Plain value types the window-system layer hands to the program.
+// Supplies the plain value types the layer hands the program: handles, points,
+// modifier sets, close actions and the event signatures. Deliberately not: any behaviour or Qt type.
 #pragma once
 
 #include <cstdint>
