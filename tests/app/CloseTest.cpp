@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "ViewerFixture.h"
+#include "tests/app/ViewerFixture.h"
 
 // Last: Xlib's macros (None, Bool, Status) would clash with the headers above.
 #include <X11/Xlib.h>
@@ -74,10 +74,3 @@ TEST(Close, ReleasesOnceAndLeavesLaterFramesHarmless)
 }
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    ::testing::InitGoogleTest(&argc, argv);
-    StartViewer();
-    return RUN_ALL_TESTS();
-}

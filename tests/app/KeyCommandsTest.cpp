@@ -8,7 +8,7 @@
 #include <string>
 
 #include "tests/support/ModalProbe.h"
-#include "ViewerFixture.h"
+#include "tests/app/ViewerFixture.h"
 
 namespace {
 
@@ -184,12 +184,3 @@ TEST_F(Keys, HelpShowsTheVersionsAndKeysWhileTheAnimationGoesOn)
 }
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    ::testing::InitGoogleTest(&argc, argv);
-    StartViewer();
-    const int result = RUN_ALL_TESTS();
-    StopViewer();
-    return result;
-}

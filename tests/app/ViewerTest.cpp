@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "SceneModel.h"
-#include "ViewerFixture.h"
+#include "tests/app/SceneModel.h"
+#include "tests/app/ViewerFixture.h"
 
 namespace {
 
@@ -158,6 +158,17 @@ struct StartValues {
     bool faceColours, sphereVisible, sphereTextured;
 };
 StartValues startValues;
+
+// Runs once the window has been shown, before the first test.
+class RecordStartValues : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        startValues = {Form1->AngleY, Form1->AngleX, Form1->OffsetX, Form1->OffsetY, Form1->OffsetZ,
+                       Form1->CameraPos, Form1->FaceColours, Form1->SphereVisible, Form1->SphereTextured};
+    }
+};
+::testing::Environment* const recordStartValues = ::testing::AddGlobalTestEnvironment(new RecordStartValues);
 
 TEST(ViewerStart, FieldsHoldTheirStartValues)
 {
@@ -396,14 +407,3 @@ TEST_F(Viewer, AxesAreWhiteAndStayPutWhenTheFigureMoves)
 }
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    ::testing::InitGoogleTest(&argc, argv);
-    StartViewer();
-    startValues = {Form1->AngleY, Form1->AngleX, Form1->OffsetX, Form1->OffsetY, Form1->OffsetZ,
-                   Form1->CameraPos, Form1->FaceColours, Form1->SphereVisible, Form1->SphereTextured};
-    const int result = RUN_ALL_TESTS();
-    StopViewer();
-    return result;
-}
