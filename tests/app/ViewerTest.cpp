@@ -1,6 +1,7 @@
 // The viewer after start-up and its frames, in a real OpenGL context.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -134,8 +135,6 @@ TEST_F(Viewer, CaptionFieldsAndCursorAfterStartUp)
     ASSERT_GT(std::strlen(version), 0u);
     EXPECT_EQ(Form1->Caption(), std::string("OpenGL ") + version);
 
-    EXPECT_EQ(Form1->Timer1.Interval(), 10u);
-    EXPECT_FALSE(Form1->Timer1.Enabled());
     EXPECT_NE(Form1->WindowDC, HDC{});
     EXPECT_NE(Form1->GLContext, HGLRC{});
     EXPECT_EQ(wglGetCurrentDC(), Form1->WindowDC);
@@ -149,6 +148,30 @@ TEST_F(Viewer, CaptionFieldsAndCursorAfterStartUp)
     const TPoint centre = Form1->ClientToScreen(TPoint{387, 253});
     EXPECT_EQ(centre, (TPoint{192 + 387, 125 + 253}));
     EXPECT_EQ(Mouse->CursorPos(), centre);
+}
+
+TEST_F(Viewer, AnimationTimerIsOffAtStartAndThenTicksEveryTenMilliseconds)
+{
+    // While a 10 ms timer of the test's own ticks ten times, the animation does not turn.
+    TTimer witness;
+    witness.SetInterval(10);
+    int witnessed = 0;
+    witness.OnTimer = [&](TObject*) { ++witnessed; };
+    witness.SetEnabled(true);
+    ASSERT_TRUE(PumpUntil([&] { return witnessed >= 10; }));
+    witness.SetEnabled(false);
+    EXPECT_EQ(Form1->AngleY, 0.0f) << "the animation ran before it was switched on";
+
+    // Switched on, its ticks turn the figure, none sooner than 10 ms after the last.
+    const int ticks = 20;
+    const auto start = std::chrono::steady_clock::now();
+    Form1->Timer1.SetEnabled(true);
+    const bool ticked = PumpUntil([&] { return Form1->AngleY >= ticks; });
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    Form1->Timer1.SetEnabled(false);
+    ASSERT_TRUE(ticked) << "only " << Form1->AngleY << " ticks in 5 s";
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
+    EXPECT_GE(ms, 9 * ticks) << ticks << " ticks took " << ms << " ms";
 }
 
 // FormCreate's values, read before any test changed them.
