@@ -152,14 +152,8 @@ TEST_F(Viewer, CaptionFieldsAndCursorAfterStartUp)
 
 TEST_F(Viewer, AnimationTimerIsOffAtStartAndThenTicksEveryTenMilliseconds)
 {
-    // While a 10 ms timer of the test's own ticks ten times, the animation does not turn.
-    TTimer witness;
-    witness.SetInterval(10);
-    int witnessed = 0;
-    witness.OnTimer = [&](TObject*) { ++witnessed; };
-    witness.SetEnabled(true);
-    ASSERT_TRUE(PumpUntil([&] { return witnessed >= 10; }));
-    witness.SetEnabled(false);
+    // For as long as ten ticks of 10 ms, the animation does not turn.
+    ASSERT_TRUE(PumpForTicks(10, 10));
     EXPECT_EQ(Form1->AngleY, 0.0f) << "the animation ran before it was switched on";
 
     // Switched on, its ticks turn the figure, none sooner than 10 ms after the last.

@@ -83,13 +83,7 @@ TEST(Services, DisabledTimerDoesNotTick)
     t.SetEnabled(false);
     int ticks = 0;
     t.OnTimer = [&](TObject*) { ++ticks; };
-    // A second timer of the same interval shows how many ticks there would have been.
-    TTimer witness;
-    witness.SetInterval(5);
-    int witnessed = 0;
-    witness.OnTimer = [&](TObject*) { ++witnessed; };
-    witness.SetEnabled(true);
-    ASSERT_TRUE(PumpUntil([&] { return witnessed >= 10; }));
+    ASSERT_TRUE(PumpForTicks(5, 10));
     EXPECT_EQ(ticks, 0);
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "platform/Application.h"
+#include "platform/Timer.h"
 
 // Dispatches the waiting events again and again until `done` holds or `limit`
 // has passed. Returns whether `done` holds.
@@ -22,4 +23,17 @@ inline bool PumpUntil(const std::function<bool()>& done,
         timespec pause{0, 1'000'000};
         nanosleep(&pause, nullptr);
     }
+}
+
+// Dispatches events while a timer of its own ticks `ticks` times, `intervalMs`
+// apart: long enough for any enabled timer of that interval to tick as often.
+// Returns whether it got there within five seconds.
+inline bool PumpForTicks(unsigned intervalMs, int ticks)
+{
+    TTimer witness;
+    witness.SetInterval(intervalMs);
+    int witnessed = 0;
+    witness.OnTimer = [&](TObject*) { ++witnessed; };
+    witness.SetEnabled(true);
+    return PumpUntil([&] { return witnessed >= ticks; });
 }
