@@ -171,12 +171,14 @@ TEST_F(Keys, HelpShowsTheVersionsAndKeysWhileTheAnimationGoesOn)
     ASSERT_TRUE(Form1->Timer1.Enabled());
     QString text;
     float angleWhileOpen = 0;
-    WhenBoxIsOpen(400, [&](QMessageBox* box) {
-        ASSERT_NE(box, nullptr) << "no help box is open";
-        text = box->text();
-        angleWhileOpen = Form1->AngleY;
-        ClickOk(box);
-    });
+    WhenBoxIsOpen(
+        [&](QMessageBox* box) {
+            ASSERT_NE(box, nullptr) << "no help box is open";
+            text = box->text();
+            angleWhileOpen = Form1->AngleY;
+            ClickOk(box);
+        },
+        [] { return Form1->AngleY >= 10.0f; });
     EXPECT_TRUE(DrawsAFrame([] { Press(VK_F1); }));
     Press('Q');
 

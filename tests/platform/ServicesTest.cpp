@@ -23,13 +23,15 @@ TEST(Services, MessageBoxIsModalWithOneOkAndTimersTickMeanwhile)
     QString text;
     int buttons = 0;
     bool modal = false;
-    WhenBoxIsOpen(300, [&](QMessageBox* box) {
-        ASSERT_NE(box, nullptr) << "no modal box is open";
-        text = box->text();
-        buttons = static_cast<int>(box->buttons().size());
-        modal = box->windowModality() == Qt::ApplicationModal;
-        ClickOk(box);
-    });
+    WhenBoxIsOpen(
+        [&](QMessageBox* box) {
+            ASSERT_NE(box, nullptr) << "no modal box is open";
+            text = box->text();
+            buttons = static_cast<int>(box->buttons().size());
+            modal = box->windowModality() == Qt::ApplicationModal;
+            ClickOk(box);
+        },
+        [&] { return ticks > 5; });
     ShowMessage("pierwsza\rdruga\r\rczwarta");
     ticker.SetEnabled(false);
 
@@ -61,7 +63,7 @@ TEST(Services, AnErrorEscapingAHandlerIsShownAndTheLoopGoesOn)
         };
         QString shown;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
-        WhenBoxIsOpen(200, [&](QMessageBox* box) {
+        WhenBoxIsOpen([&](QMessageBox* box) {
             ASSERT_NE(box, nullptr) << "no error box is open";
             shown = box->text();
             icon = box->icon();

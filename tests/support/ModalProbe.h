@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include <chrono>
 #include <functional>
 
 #include "platform/Timer.h"
@@ -15,15 +16,20 @@ inline TTimer& Probe()
     return probe;
 }
 
-// Runs `look` on the open modal box (null if none) after `afterMs` milliseconds.
-inline void WhenBoxIsOpen(unsigned afterMs, std::function<void(QMessageBox*)> look)
+// Runs `look` once a modal box is open and `ready` holds as well (when given);
+// after five seconds it runs `look` all the same, with null if no box is open.
+inline void WhenBoxIsOpen(std::function<void(QMessageBox*)> look, std::function<bool()> ready = {})
 {
     TTimer& probe = Probe();
     probe.SetEnabled(false);
-    probe.SetInterval(afterMs);
-    probe.OnTimer = [look, &probe](TObject*) {
+    probe.SetInterval(5);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    probe.OnTimer = [look, ready, giveUp, &probe](TObject*) {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (std::chrono::steady_clock::now() < giveUp && (!box || (ready && !ready())))
+            return;
         probe.SetEnabled(false);
-        look(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
+        look(box);
     };
     probe.SetEnabled(true);
 }
