@@ -24,8 +24,7 @@ class Keys : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Form1->AngleY = Form1->AngleX = 0;
-        Form1->OffsetX = Form1->OffsetY = Form1->OffsetZ = 0;
+        ResetFigure();
         Form1->Timer1.SetEnabled(false);
     }
 };

@@ -53,6 +53,13 @@ inline void StopViewer()
     Application->Run();  // ends at the close's quit request
 }
 
+// The figure unturned and unmoved, as the program starts it.
+inline void ResetFigure()
+{
+    Form1->AngleY = Form1->AngleX = 0;
+    Form1->OffsetX = Form1->OffsetY = Form1->OffsetZ = 0;
+}
+
 // The pixel at window coordinates (x, y), origin at the bottom left, of the frame just drawn.
 inline Rgb PixelAt(int x, int y)
 {

@@ -33,8 +33,7 @@ protected:
     // Each test starts from the state the program starts in.
     void SetUp() override
     {
-        Form1->AngleY = Form1->AngleX = 0;
-        Form1->OffsetX = Form1->OffsetY = Form1->OffsetZ = 0;
+        ResetFigure();
         Form1->CameraPos = Vector3{0, 0, 10};
         Form1->FaceColours = true;
         Form1->SphereVisible = false;
