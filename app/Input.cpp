@@ -21,6 +21,19 @@ void Step(float& field, Extended by)
     field = static_cast<float>(field + by);
 }
 
+// An arrow key's step: Left and Right step `across` by -/+ `right`, Up and
+// Down step `upDown` by +/- `up`.
+void ArrowStep(WORD Key, float& across, Extended right, float& upDown, Extended up)
+{
+    switch (Key) {
+    case VK_LEFT: Step(across, -right); break;
+    case VK_UP: Step(upDown, up); break;
+    case VK_RIGHT: Step(across, right); break;
+    case VK_DOWN: Step(upDown, -up); break;
+    default: break;
+    }
+}
+
 void SwitchCapability(GLenum capability)
 {
     if (glIsEnabled(capability))
@@ -65,34 +78,15 @@ void TForm1::FormKeyDown(TObject*, WORD& Key, TShiftState Shift)
     default: break;
     }
 
-    // Arrow keys: the whole modifier set must equal one of three sets.
-    if (Shift == TShiftState{}) {
-        switch (Key) {
-        case VK_LEFT: Step(AngleY, -RotationStep); break;
-        case VK_UP: Step(AngleX, -RotationStep); break;
-        case VK_RIGHT: Step(AngleY, RotationStep); break;
-        case VK_DOWN: Step(AngleX, RotationStep); break;
-        default: break;
-        }
-    }
-    if (Shift == TShiftState{ssCtrl}) {
-        switch (Key) {
-        case VK_LEFT: Step(OffsetX, -MoveStep); break;
-        case VK_UP: Step(OffsetY, MoveStep); break;
-        case VK_RIGHT: Step(OffsetX, MoveStep); break;
-        case VK_DOWN: Step(OffsetY, -MoveStep); break;
-        default: break;
-        }
-    }
-    if (Shift == TShiftState{ssShift}) {
-        switch (Key) {
-        case VK_LEFT: Step(OffsetX, -MoveStep); break;
-        case VK_UP: Step(OffsetZ, -MoveStep); break;
-        case VK_RIGHT: Step(OffsetX, MoveStep); break;
-        case VK_DOWN: Step(OffsetZ, MoveStep); break;
-        default: break;
-        }
-    }
+    // Arrow keys: the whole modifier set must equal one of three sets. Alone
+    // they turn the figure, with Ctrl they move it along x and y, with Shift
+    // along x and z.
+    if (Shift == TShiftState{})
+        ArrowStep(Key, AngleY, RotationStep, AngleX, -RotationStep);
+    if (Shift == TShiftState{ssCtrl})
+        ArrowStep(Key, OffsetX, MoveStep, OffsetY, MoveStep);
+    if (Shift == TShiftState{ssShift})
+        ArrowStep(Key, OffsetX, MoveStep, OffsetZ, -MoveStep);
 
     // A frame for every key; after Esc it draws nothing.
     RenderScene();
