@@ -26,6 +26,6 @@ convert -size 256x256 xc:none \
   "${png[@]}" "$work/256.png"
 
 for n in 16 32 48 64 128 256; do
-  convert "$work/256.png" -filter Lanczos -resize "${n}x${n}" "${png[@]}" "$out/glviewer-$n.png"
+  convert "$work/256.png" -filter Lanczos -resize "${n}x${n}" -depth 8 "${png[@]}" "PNG32:$out/glviewer-$n.png"
 done
 echo "wrote $out/glviewer-{16,32,48,64,128,256}.png"

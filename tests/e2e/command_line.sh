@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# The viewer's command line from outside: help, version and refusals with no
+# display to be had, Qt's own options, and a picture named as argument.
+# Usage: command_line.sh GLVIEWER   (DISPLAY must name an X server)
+set -u
+viewer=$(realpath "$1")
+source "$(dirname "$0")/../support/viewer-session.sh"
+work=$(mktemp -d)
+trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
+display=$DISPLAY
+
+# ---- Help, version and refusals: no window system is reachable ----
+nodisplay() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 10 "$viewer" "$@" >"$work/out" 2>"$work/err"; }
+nodisplay --help
+check "--help ends with 0 without a display" equals "$?" 0
+check "--help prints the usage in Polish" grep -q '^Użycie: glviewer' "$work/out"
+check "--help prints the usage in English" grep -q '^Usage:  glviewer' "$work/out"
+check "--help prints nothing on stderr" equals "$(wc -c <"$work/err")" 0
+nodisplay -platform xcb -h
+check "-h after a Qt option ends with 0" equals "$?" 0
+nodisplay --version
+check "--version ends with 0 without a display" equals "$?" 0
+check "--version prints the name and version" grep -qE '^glviewer [0-9]+\.[0-9]+\.[0-9]+$' "$work/out"
+check "--version prints one line" equals "$(wc -l <"$work/out")" 1
+
+for refused in "--bogus" "-x obraz.jpg" "a.jpg b.jpg" "-" "--"; do
+  # shellcheck disable=SC2086
+  nodisplay $refused
+  status=$?
+  check "'$refused' ends with 2 before any display is touched" equals "$status" 2
+  check "'$refused' prints nothing on stdout" equals "$(wc -c <"$work/out")" 0
+  check "'$refused' says why in one line" grep -qE '^glviewer: (nieznana opcja|za dużo)' <(head -n 1 "$work/err")
+  check "'$refused' prints the usage after it" bash -c "tail -n +2 '$work/err' | grep -q '^Usage:  glviewer'"
+done
+
+# ---- Qt's own options reach Qt ----
+mkdir -p "$work/empty"
+check "-display opens the window on the server named there" \
+  start_viewer "$work/empty" env -u DISPLAY "$viewer" -display "$display"
+[ -n "${win:-}" ] && { key Escape; wait_viewer; check "and Esc ends it with status 0" equals "$status" 0; }
+
+# ---- A picture named as argument ----
+convert -size 64x32 xc:'#00c000' -quality 95 "$work/green.jpg"
+mkdir -p "$work/sample" "$work/dir with blank"
+cp "$(dirname "$0")/../../assets/tekstura.jpg" "$work/sample/"
+cp "$work/green.jpg" "$work/dir with blank/-zielony.jpg"
+green='[ $g -gt $((r + 60)) ] && [ $g -gt $((b + 60)) ]'
+
+picture_run() {  # picture_run WHAT FOLDER ARGUMENT
+  check "$1: the window appears" start_viewer "$2" "$viewer" "$3" || return
+  textured_sphere_shot "$work/shot.png"
+  check "$1: the sphere takes the named picture's green" equals "$(count_points "$work/shot.png" "$green")" 4
+  check "$1: no message" equals "$(boxes)" 0
+  xdotool mousemove "$centre_x" "$centre_y"
+  key Escape
+  wait_viewer
+  check "$1: Esc ends with status 0" equals "$status" 0
+}
+picture_run "absolute path, no tekstura.jpg here" "$work/empty" "$work/green.jpg"
+picture_run "relative path, instead of the tekstura.jpg here" "$work/sample" "../green.jpg"
+picture_run "blank in the path, name with a dash" "$work/dir with blank" "./-zielony.jpg"
+
+# Without the argument the same folder's tekstura.jpg is taken, as before.
+if start_viewer "$work/sample" "$viewer"; then
+  textured_sphere_shot "$work/sample.png"
+  check "without an argument tekstura.jpg of the folder is taken" \
+    bash -c "[ $(count_points "$work/sample.png" "$saturated") -ge 2 ] && [ $(count_points "$work/sample.png" "$green") -lt 4 ]"
+  key Escape
+  wait_viewer
+fi
+
+# A named picture that is missing gives the same one message as a missing tekstura.jpg.
+if start_viewer "$work/sample" "$viewer" "$work/missing.jpg"; then
+  key y u
+  for _ in $(seq 1 50); do [ "$(boxes)" -ge 1 ] && break; sleep 0.1; done
+  check "a missing named picture: one message" equals "$(boxes)" 1
+  box=$(xdotool search --onlyvisible --name '^glviewer$' 2>/dev/null | head -n 1)
+  [ -n "$box" ] && xdotool windowfocus --sync "$box" 2>/dev/null
+  key Return
+  check "a missing named picture: after OK no other message" equals "$(boxes)" 0
+  check "a missing named picture: the name is never printed" bash -c "! grep -q missing.jpg '$log.err' '$log.out'"
+  xdotool mousemove "$centre_x" "$centre_y"
+  key Escape
+  wait_viewer
+  check "a missing named picture: Esc ends with status 0" equals "$status" 0
+fi
+
+summary
