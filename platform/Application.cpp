@@ -1,3 +1,5 @@
+// The application object on QApplication: one event loop, ended only by a quit request; the
+// command line split between Qt and the program. Deliberately not: letting a closed window end the run.
 #include "platform/Application.h"
 
 #include <QApplication>
@@ -153,22 +155,12 @@ void TApplication::Terminate()
     PostQuitMessage(0);
 }
 
-std::string TApplication::Title() const
-{
-    return QCoreApplication::applicationName().toStdString();
-}
-
 void TApplication::DestroyForms()
 {
     for (auto it = forms.rbegin(); it != forms.rend(); ++it)
         delete *it;
     forms.clear();
     mainForm_ = nullptr;
-}
-
-TApplication::~TApplication()
-{
-    DestroyForms();
 }
 
 void SetCommandLine(int argc, char** argv)

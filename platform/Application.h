@@ -1,5 +1,5 @@
-// The application object: builds the forms, runs the message loop, and shows
-// in an error box any exception that escapes an event handler.
+// Supplies the application object: building forms, the message loop, quit requests, the handler
+// error box, the program's arguments. Deliberately not: quitting when the last window closes (the main form's close does).
 #pragma once
 
 #include <string>
@@ -37,10 +37,6 @@ public:
     void Terminate();
 
     TForm* MainForm() const { return mainForm_; }
-    std::string Title() const;
-
-    // Destroys the forms; the process may then end.
-    ~TApplication() override;
 
 private:
     void Adopt(TForm* form);
