@@ -5,10 +5,12 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/CommandLine.h"
 #include "platform/Application.h"
+#include "tests/support/CommandLine.h"
 
 namespace {
 
@@ -21,14 +23,7 @@ struct Outcome {
 
 Outcome Read(std::vector<std::string> args)
 {
-    static std::vector<std::vector<std::string>> kept;  // argv outlives the run
-    args.insert(args.begin(), "glviewer");
-    kept.push_back(args);
-    std::vector<char*> argv;
-    for (std::string& a : kept.back())
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    SetCommandLine(static_cast<int>(args.size()), argv.data());
+    SetTestCommandLine(std::move(args));
     TextureFileName = "tekstura.jpg";
     std::ostringstream out, err;
     const int status = ReadCommandLine(out, err);

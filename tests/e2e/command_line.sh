@@ -36,8 +36,8 @@ done
 # ---- Qt's own options reach Qt ----
 mkdir -p "$work/empty"
 check "-display opens the window on the server named there" \
-  start_viewer "$work/empty" env -u DISPLAY "$viewer" -display "$display"
-[ -n "${win:-}" ] && { key Escape; wait_viewer; check "and Esc ends it with status 0" equals "$status" 0; }
+  start_in "$work/empty" env -u DISPLAY "$viewer" -display "$display"
+[ -n "${win:-}" ] && { key Escape; await_end; check "and Esc ends it with status 0" equals "$status" 0; }
 
 # ---- A picture named as argument ----
 convert -size 64x32 xc:'#00c000' -quality 95 "$work/green.jpg"
@@ -47,13 +47,14 @@ cp "$work/green.jpg" "$work/dir with blank/-zielony.jpg"
 green='[ $g -gt $((r + 60)) ] && [ $g -gt $((b + 60)) ]'
 
 picture_run() {  # picture_run WHAT FOLDER ARGUMENT
-  check "$1: the window appears" start_viewer "$2" "$viewer" "$3" || return
-  textured_sphere_shot "$work/shot.png"
-  check "$1: the sphere takes the named picture's green" equals "$(count_points "$work/shot.png" "$green")" 4
-  check "$1: no message" equals "$(boxes)" 0
+  check "$1: the window appears" start_in "$2" "$viewer" "$3" || return
+  check "$1: Y shows the plain sphere" show_sphere
+  key u
+  check "$1: U wraps the sphere in the named picture's green" within 10 sphere_shows "$green" 4
+  check "$1: no message" boxes_are 0
   xdotool mousemove "$centre_x" "$centre_y"
   key Escape
-  wait_viewer
+  await_end
   check "$1: Esc ends with status 0" equals "$status" 0
 }
 picture_run "absolute path, no tekstura.jpg here" "$work/empty" "$work/green.jpg"
@@ -61,28 +62,28 @@ picture_run "relative path, instead of the tekstura.jpg here" "$work/sample" "..
 picture_run "blank in the path, name with a dash" "$work/dir with blank" "./-zielony.jpg"
 
 # Without the argument the same folder's tekstura.jpg is taken, as before.
-if start_viewer "$work/sample" "$viewer"; then
-  textured_sphere_shot "$work/sample.png"
-  check "without an argument tekstura.jpg of the folder is taken" \
-    bash -c "[ $(count_points "$work/sample.png" "$saturated") -ge 2 ] && [ $(count_points "$work/sample.png" "$green") -lt 4 ]"
+if check "no argument: the window appears" start_in "$work/sample" "$viewer"; then
+  show_sphere
+  key u
+  check "no argument: the folder's tekstura.jpg wraps the sphere" within 10 sphere_shows "$saturated" 2
+  check "no argument: not the green picture" fails sphere_shows "$green" 4
   key Escape
-  wait_viewer
+  await_end
 fi
 
 # A named picture that is missing gives the same one message as a missing tekstura.jpg.
-if start_viewer "$work/sample" "$viewer" "$work/missing.jpg"; then
+if check "missing named picture: the window appears" start_in "$work/sample" "$viewer" "$work/missing.jpg"; then
   key y u
-  for _ in $(seq 1 50); do [ "$(boxes)" -ge 1 ] && break; sleep 0.1; done
-  check "a missing named picture: one message" equals "$(boxes)" 1
+  check "missing named picture: one message" within 10 boxes_are 1
   box=$(xdotool search --onlyvisible --name '^glviewer$' 2>/dev/null | head -n 1)
   [ -n "$box" ] && xdotool windowfocus --sync "$box" 2>/dev/null
   key Return
-  check "a missing named picture: after OK no other message" equals "$(boxes)" 0
-  check "a missing named picture: the name is never printed" bash -c "! grep -q missing.jpg '$log.err' '$log.out'"
+  check "missing named picture: after OK no other message" within 5 boxes_are 0
+  check "missing named picture: the name is never printed" bash -c "! grep -q missing.jpg '$work/err' '$work/out'"
   xdotool mousemove "$centre_x" "$centre_y"
   key Escape
-  wait_viewer
-  check "a missing named picture: Esc ends with status 0" equals "$status" 0
+  await_end
+  check "missing named picture: Esc ends with status 0" equals "$status" 0
 fi
 
 summary

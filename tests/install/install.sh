@@ -60,18 +60,18 @@ done
 # ---- Started as a menu starts it: in Path=, from a home without pictures ----
 mkdir -p "$work/home"
 if check "the entry's program opens its window" \
-  start_viewer "$(value Path)" env HOME="$work/home" "${exec_words[@]}"; then
-  textured_sphere_shot "$work/menu.png"
-  check "from the menu, Y and U wrap the sphere in the sample picture" \
-    bash -c "[ $(count_points "$work/menu.png" "$saturated") -ge 2 ]"
-  check "from the menu, no message" equals "$(boxes)" 0
+  start_in "$(value Path)" env HOME="$work/home" "${exec_words[@]}"; then
+  check "from the menu, Y shows the sphere" show_sphere
+  key u
+  check "from the menu, U wraps the sphere in the sample picture" within 10 sphere_shows "$saturated" 2
+  check "from the menu, no message" boxes_are 0
   for n in 16 32 48 64; do
     cp "$prefix/share/icons/hicolor/${n}x$n/apps/glviewer.png" "$work/icon$n.png"
     check "the window's ${n}x$n icon is the installed one" window_icon_matches "$win" "$work/icon$n.png"
   done
   xdotool mousemove "$centre_x" "$centre_y"
   key Escape
-  wait_viewer
+  await_end
   check "Esc ends it with status 0" equals "$status" 0
 fi
 

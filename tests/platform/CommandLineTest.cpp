@@ -9,24 +9,18 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Application.h"
+#include "tests/support/CommandLine.h"
 
 namespace {
 
-// Runs SetCommandLine over the program's name and args. The strings are
-// kept for the rest of the run, as main's argv would be.
+// The program's own arguments that SetCommandLine leaves of args.
 std::vector<std::string> ProgramArguments(std::vector<std::string> args)
 {
-    static std::vector<std::vector<std::string>> kept;
-    args.insert(args.begin(), "glviewer");
-    kept.push_back(args);
-    std::vector<char*> argv;
-    for (std::string& a : kept.back())
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    SetCommandLine(static_cast<int>(args.size()), argv.data());
+    SetTestCommandLine(std::move(args));
     std::vector<std::string> result;
     for (int i = 1; i <= ParamCount(); ++i)
         result.push_back(ParamStr(i));
