@@ -38,6 +38,13 @@ mkdir -p "$work/empty"
 check "-display opens the window on the server named there" \
   start_in "$work/empty" env -u DISPLAY "$viewer" -display "$display"
 [ -n "${win:-}" ] && { key Escape; await_end; check "and Esc ends it with status 0" equals "$status" 0; }
+at() { xwininfo -id "$win" | sed -n 's/^ *Absolute upper-left \([XY]\): *//p' | paste -sd,; }
+if check "-qwindowgeometry: the window appears" start_in "$work/empty" "$viewer" --qwindowgeometry +300+200; then
+  check "-qwindowgeometry places the window" equals "$(at)" "300,200"
+  xdotool mousemove 687 453
+  key Escape
+  await_end
+fi
 
 # ---- A picture named as argument ----
 convert -size 64x32 xc:'#00c000' -quality 95 "$work/green.jpg"

@@ -23,7 +23,7 @@ share/icons/hicolor/256x256/apps/glviewer.png
 share/icons/hicolor/32x32/apps/glviewer.png
 share/icons/hicolor/48x48/apps/glviewer.png
 share/icons/hicolor/64x64/apps/glviewer.png
-share/man/man1/glviewer.1"
+share/man/man1/glviewer.1.gz"
 check "the installed files, and no others" \
   equals "$(cd "$prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)" "$expected"
 check "the program is executable" test -x "$prefix/bin/glviewer"
@@ -45,7 +45,7 @@ eval "exec_words=($(value Exec))"
 check "Exec= starts the installed program" equals "${exec_words[*]}" "$prefix/bin/glviewer"
 
 # ---- The manual page ----
-page="$prefix/share/man/man1/glviewer.1"
+page="$prefix/share/man/man1/glviewer.1.gz"
 LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" >"$work/page.txt" 2>"$work/page.err"
 check "the manual page renders" equals "$?" 0
 check "the manual page renders without warnings" equals "$(cat "$work/page.err")" ""

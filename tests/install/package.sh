@@ -43,7 +43,7 @@ expected="./usr/bin/glviewer
 ./usr/share/icons/hicolor/32x32/apps/glviewer.png
 ./usr/share/icons/hicolor/48x48/apps/glviewer.png
 ./usr/share/icons/hicolor/64x64/apps/glviewer.png
-./usr/share/man/man1/glviewer.1"
+./usr/share/man/man1/glviewer.1.gz"
 check "the package's files, and nothing bundled" equals "$files" "$expected"
 check "every entry belongs to root" equals "$(awk '$2 != "root/root"' <<<"$list")" ""
 check "the program is executable by all" grep -qE '^-rwxr-xr-x .* \./usr/bin/glviewer$' <<<"$list"
@@ -57,7 +57,7 @@ check "desktop-file-validate passes on the packaged entry" desktop-file-validate
 check "the packaged entry starts /usr/bin/glviewer" equals "$(sed -n 's/^Exec=//p' "$entry")" /usr/bin/glviewer
 check "the packaged entry starts it in /usr/share/glviewer" equals "$(sed -n 's/^Path=//p' "$entry")" /usr/share/glviewer
 check "the packaged manual page names /usr/share/glviewer/tekstura.jpg" \
-  grep -qF '/usr/share/glviewer/tekstura.jpg' "$work/root/usr/share/man/man1/glviewer.1"
+  zgrep -qF /usr/share/glviewer/tekstura.jpg "$work/root/usr/share/man/man1/glviewer.1.gz"
 
 # ---- apt resolves it on this system ----
 . /etc/os-release
