@@ -4,7 +4,7 @@
 # Usage: command_line.sh GLVIEWER   (DISPLAY must name an X server)
 set -u
 viewer=$(realpath "$1")
-source "$(dirname "$0")/../support/viewer-session.sh"
+source "$(dirname "$0")/../support/drive-viewer.sh"
 work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
 display=$DISPLAY

@@ -8,7 +8,7 @@ xclose=$(realpath "$2")
 work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
 cd "$work" || exit 2
-source "$scripts/../support/viewer-session.sh"
+source "$scripts/../support/drive-viewer.sh"
 
 caption_is() { equals "$(xdotool getwindowname "$win")" "$1"; }
 caption_ends() {  # caption_ends TEXT: the caption ends with TEXT

@@ -4,7 +4,7 @@
 # Usage: icon-tool.sh SOURCE-DIR
 set -u
 source_dir=$(realpath "$1")
-source "$source_dir/tests/support/viewer-session.sh"
+source "$source_dir/tests/support/drive-viewer.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$source_dir/tools/make-icon.sh" "$work" >/dev/null

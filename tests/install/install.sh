@@ -6,7 +6,7 @@
 set -u
 build=$(realpath "$1")
 source_dir=$(realpath "$2")
-source "$source_dir/tests/support/viewer-session.sh"
+source "$source_dir/tests/support/drive-viewer.sh"
 work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
 prefix="$work/pre fix"

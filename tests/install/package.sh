@@ -4,7 +4,7 @@
 # Usage: package.sh BUILD-DIR
 set -u
 build=$(realpath "$1")
-source "$(dirname "$0")/../support/viewer-session.sh"
+source "$(dirname "$0")/../support/drive-viewer.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

@@ -1,4 +1,4 @@
-# Shell helpers for tests that drive a real glviewer process in an X server
+# Shell functions for tests that drive a real glviewer process in an X server
 # (DISPLAY set, e.g. by with-xvfb.sh) from outside with xdotool and
 # ImageMagick. Source it; pictures go to $work, which the test sets.
 
