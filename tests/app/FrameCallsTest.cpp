@@ -128,6 +128,17 @@ std::vector<std::uint8_t> Bytes(const std::vector<std::uint32_t>& pixels)
 
 class FrameCalls : public ::testing::Test {
 protected:
+    // The program reads its picture from the current folder: a private one.
+    static void SetUpTestSuite()
+    {
+        dir = fixtures::TempDir();
+        ASSERT_EQ(::chdir(dir.c_str()), 0) << dir;
+    }
+    static void TearDownTestSuite()
+    {
+        (void)::chdir("/");
+        fixtures::Run("rm -rf '" + dir + "'");
+    }
     void SetUp() override
     {
         fixtures::Run("rm -rf '" + dir + "'/*");
@@ -301,16 +312,3 @@ TEST_F(FrameCalls, ANewPictureTakesTheOldLevelsAway)
 }
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    ::testing::InitGoogleTest(&argc, argv);
-    dir = fixtures::TempDir();
-    if (::chdir(dir.c_str()) != 0)
-        return 1;
-    StartViewer();
-    const int result = RUN_ALL_TESTS();
-    StopViewer();
-    fixtures::Run("rm -rf '" + dir + "'");
-    return result;
-}
