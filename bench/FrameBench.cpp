@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -78,29 +79,39 @@ BENCHMARK(BM_SphereFrame)->UseRealTime()->MinTime(1.0)->Repetitions(3)->ReportAg
 BENCHMARK(BM_TexturedSphereFrame)->UseRealTime()->MinTime(1.0)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ClearAndSwap)->UseRealTime()->MinTime(1.0)->Repetitions(3)->ReportAggregatesOnly(true);
 
-// Scene frames and bare frames timed in alternating blocks, the fastest block
-// of each kept: what other load on the machine adds falls out of both alike.
-double InterleavedRatio()
+// Two kinds of frame timed in alternating blocks, the fastest block of each
+// kept: what other load on the machine adds falls out of both alike.
+double InterleavedRatio(const std::function<void()>& frame, const std::function<void()>& baseline)
 {
-    auto block = [](bool scene) {
+    auto block = [](const std::function<void()>& draw) {
         const double t0 = Now();
-        for (int i = 0; i < 100; ++i) {
-            if (scene) {
-                Form1->RenderScene();
-            } else {
-                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-                SwapBuffers(wglGetCurrentDC());
-            }
-        }
+        for (int i = 0; i < 100; ++i)
+            draw();
         glFinish();
         return Now() - t0;
     };
-    double bestScene = 1e9, bestBare = 1e9;
+    double best = 1e9, bestBaseline = 1e9;
     for (int round = 0; round < 30; ++round) {
-        bestScene = std::min(bestScene, block(true));
-        bestBare = std::min(bestBare, block(false));
+        best = std::min(best, block(frame));
+        bestBaseline = std::min(bestBaseline, block(baseline));
     }
-    return bestScene / bestBare;
+    return best / bestBaseline;
+}
+
+void Scene() { Form1->RenderScene(); }
+
+void ClearAndSwap()
+{
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    SwapBuffers(wglGetCurrentDC());
+}
+
+void SphereScene(bool textured)
+{
+    Form1->SphereVisible = true;
+    Form1->SphereTextured = textured;
+    Form1->RenderScene();
+    Form1->SphereVisible = Form1->SphereTextured = false;
 }
 
 // The animation as it runs, by its own timer, with the textured sphere shown
@@ -148,7 +159,8 @@ int main(int argc, char** argv)
     StartViewer();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double interleaved = InterleavedRatio();
+    const double interleaved = InterleavedRatio(Scene, ClearAndSwap);
+    const double texturedInterleaved = InterleavedRatio([] { SphereScene(true); }, [] { SphereScene(false); });
 
     struct Ticks {
         std::string picture;
@@ -175,6 +187,9 @@ int main(int argc, char** argv)
     if (sphere > 0 && sample)
         Summary("textured sphere frame / plain sphere frame, sample picture (medians): %.3f x",
                 reporter.Median("BM_TexturedSphereFrame") / sphere);
+    if (sample)
+        Summary("textured sphere frame / plain sphere frame, sample picture (fastest of 30 alternating blocks): %.3f x",
+                texturedInterleaved);
     for (const Ticks& t : ticks)
         Summary("animation ticks per second, textured sphere, %s picture: %.1f (timer interval 10 ms)",
                 t.picture.c_str(), t.perSecond);

@@ -58,6 +58,6 @@ int main(int argc, char** argv)
     std::printf("resident memory after %ld warm-up frames: %ld KiB; after %ld more textured frames: %ld KiB "
                 "(highest %ld KiB)\n",
                 warmUp, start, frames, end, highest);
-    std::printf("growth: %ld KiB\n", end - start);
+    std::printf("growth: %ld KiB (goal: under 1024 KiB)\n", end - start);
     return 0;
 }
