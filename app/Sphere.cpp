@@ -1,6 +1,7 @@
 // The optional sphere at the origin, and the picture wrapped around it.
 #include "app/Unit1.h"
 
+#include "app/CommandLine.h"
 #include "platform/GL.h"
 
 void TForm1::DrawSphere(float Radius)
@@ -97,9 +98,10 @@ void TForm1::KeepTextureLevels()
 void TForm1::LoadTexture()
 {
     // The whole file is read and its header parsed; nothing is decoded yet.
+    // "tekstura.jpg" from the current folder, or the picture the command line named.
     TJPEGImage image;
     try {
-        image.LoadFromFile("tekstura.jpg");
+        image.LoadFromFile(TextureFileName);
     } catch (const EJPEGLoadError&) {
         // Every cause takes this one path, with this one message. The switch
         // goes first: frames drawn while the message is open must not load again.
