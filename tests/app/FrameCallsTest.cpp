@@ -14,13 +14,12 @@
 #include "tests/support/GLTrace.h"
 #include "tests/support/JpegFixtures.h"
 #include "tests/support/ModalProbe.h"
-#include "ViewerFixture.h"
+#include "tests/support/PrivateFolder.h"
+#include "tests/app/ViewerFixture.h"
 
 namespace {
 
 using Calls = std::vector<std::string>;
-
-std::string dir;
 
 Calls Texts(const std::vector<gltrace::Call>& calls)
 {
@@ -126,22 +125,12 @@ std::vector<std::uint8_t> Bytes(const std::vector<std::uint32_t>& pixels)
     return {b, b + pixels.size() * 4};
 }
 
-class FrameCalls : public ::testing::Test {
+// The program reads its picture from the current folder: a private one.
+class FrameCalls : public InPrivateFolder {
 protected:
-    // The program reads its picture from the current folder: a private one.
-    static void SetUpTestSuite()
-    {
-        dir = fixtures::TempDir();
-        ASSERT_EQ(::chdir(dir.c_str()), 0) << dir;
-    }
-    static void TearDownTestSuite()
-    {
-        (void)::chdir("/");
-        fixtures::Run("rm -rf '" + dir + "'");
-    }
     void SetUp() override
     {
-        fixtures::Run("rm -rf '" + dir + "'/*");
+        InPrivateFolder::SetUp();
         Form1->CameraPos = Vector3{0, 0, 10};
         Form1->AngleY = 30;
         Form1->AngleX = -6;
@@ -199,7 +188,7 @@ TEST_F(FrameCalls, OrdinaryFramesMakeTheirCallsInOrder)
 TEST_F(FrameCalls, AFrameInterruptedByFramesBehindABoxPresentsNothing)
 {
     Form1->SphereVisible = Form1->SphereTextured = true;
-    WhenBoxIsOpen(300, ClickOk);
+    WhenBoxIsOpen(ClickOk, [] { return Form1->AngleY >= 32; });  // two frames drawn behind it
     Form1->Timer1.SetEnabled(true);
     const Calls calls = TraceOf([] { Form1->RenderScene(); });
     Form1->Timer1.SetEnabled(false);
@@ -236,7 +225,7 @@ TEST_F(FrameCalls, AFrameInterruptedByABoxAloneGoesOnAsAlways)
 {
     Form1->SphereVisible = Form1->SphereTextured = true;
     Form1->OnPaint = [](TObject*) {};  // no frame behind the box: no paint, no animation
-    WhenBoxIsOpen(50, ClickOk);
+    WhenBoxIsOpen(ClickOk);
     const Calls calls = TraceOf([] { Form1->RenderScene(); });
     ASSERT_FALSE(Form1->SphereTextured) << "the missing picture's box was not shown";
     EXPECT_EQ(calls, Join({frameStart, sphereStart, texturingOn, filters, sphereEnd, {"glDisable(3553)"}, frameEnd}));

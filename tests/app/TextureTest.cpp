@@ -11,13 +11,12 @@
 
 #include "tests/support/JpegFixtures.h"
 #include "tests/support/ModalProbe.h"
+#include "tests/support/PrivateFolder.h"
 #include "tests/app/ViewerFixture.h"
 
 namespace {
 
 using fixtures::Picture;
-
-std::string dir;
 
 struct Shown {
     int boxes = 0;         // message boxes that were opened by the frame
@@ -62,22 +61,12 @@ void Press(WORD key)
     Form1->FormKeyDown(Form1, key, TShiftState{});
 }
 
-class Texture : public ::testing::Test {
+// The program reads its picture from the current folder: a private one.
+class Texture : public InPrivateFolder {
 protected:
-    // The program reads its picture from the current folder: a private one.
-    static void SetUpTestSuite()
-    {
-        dir = fixtures::TempDir();
-        ASSERT_EQ(::chdir(dir.c_str()), 0) << dir;
-    }
-    static void TearDownTestSuite()
-    {
-        (void)::chdir("/");
-        fixtures::Run("rm -rf '" + dir + "'");
-    }
     void SetUp() override
     {
-        fixtures::Run("rm -rf '" + dir + "'/*");
+        InPrivateFolder::SetUp();
         Form1->TexturePixels.clear();
         Form1->TextureWidth = Form1->TextureHeight = 0;
         Form1->SphereVisible = true;

@@ -1,0 +1,56 @@
+// A private temporary folder made the current one, for the tests of the
+// program's picture, which it reads from the current folder.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+// Makes a new folder under the temporary folder and enters it; its path, or
+// an empty text when it could not be made or entered.
+inline std::string EnterPrivateFolder()
+{
+    std::error_code error;
+    const std::filesystem::path base = std::filesystem::temp_directory_path(error);
+    std::string name = (error ? std::filesystem::path("/tmp") : base) / "glviewer-test-XXXXXX";
+    if (!mkdtemp(name.data()) || ::chdir(name.c_str()) != 0)
+        return {};
+    return name;
+}
+
+// Removes everything in the folder, keeping the folder.
+inline void EmptyFolder(const std::string& dir)
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, error))
+        std::filesystem::remove_all(entry.path(), error);
+}
+
+// Leaves the folder and removes it with everything in it.
+inline void LeavePrivateFolder(const std::string& dir)
+{
+    (void)::chdir("/");
+    std::error_code error;
+    if (!dir.empty())
+        std::filesystem::remove_all(dir, error);
+}
+
+// A test suite run in a private folder of its own, made current before its
+// first test, emptied before each and removed after its last. A fixture that
+// has a SetUp of its own calls this one first.
+class InPrivateFolder : public ::testing::Test {
+protected:
+    static inline std::string dir;
+    static void SetUpTestSuite()
+    {
+        dir = EnterPrivateFolder();
+        ASSERT_FALSE(dir.empty()) << "no private folder";
+    }
+    static void TearDownTestSuite() { LeavePrivateFolder(dir); }
+    void SetUp() override { EmptyFolder(dir); }
+};
