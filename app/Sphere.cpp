@@ -3,6 +3,10 @@
 
 #include "platform/GL.h"
 
+#include <cstdio>
+#include <exception>
+#include <new>
+
 void TForm1::DrawSphere(float Radius)
 {
     // Opaque white: it stays the current colour for the figure.
@@ -37,27 +41,59 @@ void TForm1::DrawSphere(float Radius)
         glDisable(GL_TEXTURE_2D);
 }
 
+namespace {
+
+// The message for a picture that was found but cannot be had.
+std::string UnreadableTexture(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const EJPEGDecodeError& e) {
+        return e.what();
+    } catch (const std::bad_alloc&) {
+        return "Nie można odczytać pliku tekstury: za mało pamięci";
+    } catch (const std::exception& e) {
+        return std::string("Nie można odczytać pliku tekstury: nieoczekiwany błąd (") + e.what() + ")";
+    } catch (...) {
+        return "Nie można odczytać pliku tekstury: nieznany błąd";
+    }
+}
+
+}  // namespace
+
 void TForm1::LoadTexture()
 {
     // The whole file is read and its header parsed; nothing is decoded yet.
+    // Every cause takes this one path, with this one message; stderr tells the
+    // real cause. The switch goes first: frames drawn while the message is
+    // open must not load again.
     TJPEGImage image;
+    std::string failure;
     try {
-        image.LoadFromFile("tekstura.jpg");
-    } catch (const EJPEGLoadError&) {
-        // Every cause takes this one path, with this one message. The switch
-        // goes first: frames drawn while the message is open must not load again.
+        image.LoadFromFile(TextureFile);
+    } catch (const EJPEGLoadError& e) {
+        std::fprintf(stderr, "glviewer: %s\n", e.what());
         SphereTextured = false;
         ShowMessage("Brak pliku tekstury");
         return;
+    } catch (...) {
+        failure = UnreadableTexture(std::current_exception());
     }
 
     // Decode at full size: R, G, B, 255 in memory, row 0 the top row.
     std::vector<std::uint32_t> pixels;
-    try {
-        pixels = image.DecodeRGBA();
-    } catch (const EJPEGDecodeError& e) {
+    if (failure.empty()) {
+        try {
+            pixels = image.DecodeRGBA();
+        } catch (...) {
+            failure = UnreadableTexture(std::current_exception());
+        }
+    }
+    // Whatever went wrong, one message and texturing off, so that the next
+    // frame does not try again.
+    if (!failure.empty()) {
         SphereTextured = false;
-        ShowMessage(e.what());
+        ShowMessage(failure);
         return;
     }
 

@@ -291,7 +291,7 @@ void TJPEGImage::LoadFromFile(const std::string& fileName)
     const Header h = ReadHeader(data_.data(), data_.size());
     if (!h.ok) {
         data_.clear();
-        throw EJPEGLoadError(fileName + " is not a JPEG file: " + h.reason);
+        throw EJPEGLoadError(fileName + " is not a JPEG file (libjpeg: " + h.reason + ")");
     }
     width_ = static_cast<int>(h.width);
     height_ = static_cast<int>(h.height);
