@@ -8,8 +8,10 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <dirent.h>
 #include <new>
 
+#include "fuzz/LoadInvariants.h"
 #include "tests/support/FailingAllocation.h"
 #include "tests/support/JpegFixtures.h"
 
@@ -261,6 +263,27 @@ TEST_F(Jpeg, AFailedAllocationLeavesNothingBehind)
     EXPECT_THROW((void)image.DecodeRGBA(), std::bad_alloc);
     EXPECT_TRUE(AllocationFailed());
     EXPECT_EQ(image.DecodeRGBA().size(), 256u * 128u) << "the image is still whole";
+}
+
+// The rules the fuzz target checks, over the seeds it starts from, the large
+// hostile files and every input fuzzing has found wrong (kept once fixed).
+TEST_F(Jpeg, EveryCorpusFileKeepsTheLoadsRules)
+{
+    ASSERT_TRUE(fixtures::Run(std::string("'") + GLVIEWER_JPEG_CORPUS + "' '" + dir + "/corpus' >/dev/null"));
+    int files = 0;
+    for (const std::string& sub : {dir + "/corpus/seeds", dir + "/corpus/hostile", std::string(GLVIEWER_FUZZ_FINDINGS)}) {
+        DIR* d = ::opendir(sub.c_str());
+        ASSERT_NE(d, nullptr) << sub;
+        while (const dirent* e = ::readdir(d)) {
+            if (e->d_name[0] == '.' || std::strcmp(e->d_name, "README") == 0)
+                continue;
+            ++files;
+            const std::string path = sub + "/" + e->d_name;
+            EXPECT_EQ(fuzzing::LoadViolation(path), "") << path;
+        }
+        ::closedir(d);
+    }
+    EXPECT_GT(files, 20);
 }
 
 }  // namespace

@@ -37,12 +37,24 @@ bool AllocationFailed()
     return failed;
 }
 
-// The plain and array forms; the nothrow ones are built on them by the
-// standard library. Deletes go with them so that a sanitizer sees malloc
-// matched with free.
+// Every form that a sanitizer's run-time library also replaces, so that each
+// allocation is matched by its own release (malloc with free) whichever form
+// the caller uses. The aligned forms stay the library's: they are matched
+// among themselves.
 void* operator new(std::size_t size) { return Allocate(size); }
 void* operator new[](std::size_t size) { return Allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    try {
+        return Allocate(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
