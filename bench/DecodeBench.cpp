@@ -6,6 +6,7 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,7 +19,7 @@ extern char** environ;
 namespace {
 
 const std::string picture = GLVIEWER_SAMPLE_PICTURE;
-const std::string tiny = "/tmp/glviewer-bench-1x1.jpg";
+std::string tiny;  // in a private temporary folder
 double oursNs = 0, djpegNs = 0, startupNs = 0;
 
 void BM_LoadAndDecode(benchmark::State& state)
@@ -70,6 +71,12 @@ public:
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
+    char folder[] = "/tmp/glviewer-bench-XXXXXX";
+    if (!mkdtemp(folder)) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    tiny = std::string(folder) + "/1x1.jpg";
     if (std::system(("printf 'P6 1 1 255\\n\\200\\200\\200' | cjpeg -outfile " + tiny).c_str()) != 0)
         std::fprintf(stderr, "cjpeg could not make the 1 x 1 picture\n");
     RatioReporter reporter;
@@ -78,5 +85,7 @@ int main(int argc, char** argv)
         std::printf("load and decode / djpeg -dct float less its start-up (medians): %.3f x\n",
                     oursNs / (djpegNs - startupNs));
     benchmark::Shutdown();
+    std::remove(tiny.c_str());
+    ::rmdir(folder);
     return 0;
 }

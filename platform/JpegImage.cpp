@@ -21,10 +21,12 @@ constexpr long LibjpegMemoryLimit = 512L << 20;
 
 // The coefficient blocks that all scans of one file may walk together: each
 // scan walks its components' whole picture, so a file that repeats a scan
-// thousands of times would keep the viewer busy for minutes. Real progressive
-// files have about ten scans; this lets a colour 8192 x 8192 picture with the
-// usual progression through and stops a repeated scan after a fraction of a second.
-constexpr std::uint64_t MaxScanBlocks = 12ull << 20;
+// thousands of times would keep the viewer busy for minutes. The usual
+// progression of an 8192 x 8192 colour picture with half-size colour planes
+// walks 8 Mi blocks; a repeated scan is stopped after well under a second.
+// A progressive colour picture with full-size colour planes reaches the
+// bound from about 6900 x 6900 on.
+constexpr std::uint64_t MaxScanBlocks = 10ull << 20;
 
 // A file whose data ends while its first scan is still near the start of a
 // huge picture describes almost nothing of it; making up the rest costs as

@@ -6,4 +6,5 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/build.sh"
 "$root/build/bench/decode_bench"
 "$root/build/bench/load_peak"
+"$root/build/bench/refusal_bench"
 exec "$root/tests/support/with-xvfb.sh" "$root/build/bench/frame_bench" "$@"
