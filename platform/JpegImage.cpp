@@ -4,11 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <algorithm>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -55,11 +55,13 @@ Guard& GuardOf(j_common_ptr cinfo)
     return *reinterpret_cast<Guard*>(cinfo->err);
 }
 
-[[noreturn]] void Refuse(j_common_ptr cinfo, const char* why)
+// `why` ends with "obrazu" or "obraz", which the picture's size follows.
+[[noreturn]] void Refuse(j_common_ptr common, const char* why)
 {
-    Guard& g = GuardOf(cinfo);
-    std::snprintf(g.reason, sizeof g.reason, "%s", why);
-    std::snprintf(g.detail, sizeof g.detail, "%s", why);
+    auto cinfo = reinterpret_cast<j_decompress_ptr>(common);
+    Guard& g = GuardOf(common);
+    std::snprintf(g.reason, sizeof g.reason, "%s %u x %u", why, cinfo->image_width, cinfo->image_height);
+    std::snprintf(g.detail, sizeof g.detail, "%s", g.reason);
     std::longjmp(g.jump, 1);
 }
 
@@ -96,7 +98,7 @@ void Monitor(j_common_ptr common)
     if (cinfo->input_scan_number != g.scan) {
         if (cinfo->input_scan_number > TJPEGImage::MaxScans) {
             char why[64];
-            std::snprintf(why, sizeof why, "plik ma ponad %d skanów", TJPEGImage::MaxScans);
+            std::snprintf(why, sizeof why, "ponad %d skanów obrazu", TJPEGImage::MaxScans);
             Refuse(common, why);
         }
         g.blocksBeforeScan += g.blocksPerRow * cinfo->total_iMCU_rows;
@@ -105,7 +107,7 @@ void Monitor(j_common_ptr common)
     }
     const std::uint64_t walked = g.blocksBeforeScan + g.blocksPerRow * static_cast<std::uint64_t>(cinfo->input_iMCU_row);
     if (walked > MaxScanBlocks)
-        Refuse(common, "zbyt wiele skanów jak na obraz tej wielkości");
+        Refuse(common, "zbyt wiele skanów jak na wielkość obrazu");
 }
 
 // Warnings are ignored, except that the data ran out near the start of a huge picture.

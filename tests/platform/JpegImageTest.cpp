@@ -191,7 +191,7 @@ TEST_F(Jpeg, WorkIsBoundedAgainstHostileFiles)
          [&] { return fixtures::WithRepeatedLastScan(small, TJPEGImage::MaxScans - ownScans); }, nullptr},
         {"one scan more than the bound",
          [&] { return fixtures::WithRepeatedLastScan(small, TJPEGImage::MaxScans - ownScans + 1); },
-         "plik ma ponad 100 skanów"},
+         "ponad 100 skanów obrazu 64 x 64"},
         {"2,000 repeated scans", [&] { return fixtures::WithRepeatedLastScan(small, 2000); }, "skanów"},
         // Each scan of a picture this size walks a million blocks.
         {"8192 x 8192 with 20 repeated scans",
@@ -199,9 +199,9 @@ TEST_F(Jpeg, WorkIsBoundedAgainstHostileFiles)
              return fixtures::WithRepeatedLastScan(
                  fixtures::ReadFile(fixtures::FlatGreyJpeg(8192, 8192, 128, dir, "large", "-progressive")), 20);
          },
-         "zbyt wiele skanów jak na obraz tej wielkości"},
+         "zbyt wiele skanów jak na wielkość obrazu 8192 x 8192"},
         {"a small header claiming 1024 x 65276", [&] { return fixtures::WithClaimedSize(tiny, 1024, 65276); },
-         "plik kończy się, zanim opisze większą część obrazu"},
+         "plik kończy się, zanim opisze większą część obrazu 1024 x 65276"},
         {"a small header claiming 4096 x 4096, just within what may be made up",
          [&] { return fixtures::WithClaimedSize(tiny, 4096, 4096); }, nullptr},
     };
