@@ -67,6 +67,18 @@ void Press(WORD key)
 
 class Texture : public ::testing::Test {
 protected:
+    // The program reads its picture from the current folder: a private one.
+    static void SetUpTestSuite()
+    {
+        dir = fixtures::TempDir();
+        scratch = fixtures::TempDir();
+        ASSERT_EQ(::chdir(dir.c_str()), 0) << dir;
+    }
+    static void TearDownTestSuite()
+    {
+        (void)::chdir("/");
+        fixtures::Run("rm -rf '" + dir + "' '" + scratch + "'");
+    }
     void SetUp() override
     {
         fixtures::Run("rm -rf '" + dir + "'/*");
@@ -270,17 +282,3 @@ TEST_F(Texture, AOnePixelPictureTintsTheWholeSphere)
 }
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    ::testing::InitGoogleTest(&argc, argv);
-    dir = fixtures::TempDir();
-    scratch = fixtures::TempDir();
-    if (::chdir(dir.c_str()) != 0)
-        return 1;
-    StartViewer();
-    const int result = RUN_ALL_TESTS();
-    StopViewer();
-    fixtures::Run("rm -rf '" + dir + "' '" + scratch + "'");
-    return result;
-}
