@@ -32,14 +32,18 @@ constexpr std::uint64_t MaxScanBlocks = 10ull << 20;
 
 // A file whose data ends while its first scan is still near the start of a
 // huge picture describes almost nothing of it; making up the rest costs as
-// much as decoding a real picture of that size. Smaller remainders are made
-// up as libjpeg does for any file cut short.
+// much as decoding a real picture of that size. The end is seen by the
+// marker the scan's decoder meets (libjpeg does not always warn). Smaller
+// remainders are made up as libjpeg does for any file cut short. Only
+// Huffman-coded files are judged so: they need a bit or more for every block,
+// while arithmetic coding describes a flat area in next to nothing, so that
+// a valid picture may use up its data early; those are decoded whole.
 constexpr std::uint64_t MaxMadeUpPixels = 16ull << 20;
 
 // libjpeg reports a fatal error by calling error_exit, which must not return.
 // It jumps back here; the functions that set the jump point hold no C++
 // objects, so nothing is skipped that needs destroying. The progress monitor
-// and the warning hook jump back the same way when they refuse a file.
+// jumps back the same way when it refuses a file. Warnings are ignored.
 struct Guard {
     jpeg_error_mgr pub;
     jpeg_progress_mgr progress;
@@ -91,8 +95,30 @@ std::uint64_t BlocksPerRow(j_decompress_ptr cinfo)
     return static_cast<std::uint64_t>(cinfo->MCUs_per_row) * static_cast<std::uint64_t>(cinfo->blocks_in_MCU);
 }
 
-// Called by libjpeg after every row of iMCUs it reads: counts the scans and
-// the blocks they walk.
+// Whether the first scan's data has ended (its decoder has met a marker other
+// than a restart) while most of a huge picture is still to come. A Huffman
+// decoder reads only a few bytes ahead, so real data ends on the last rows.
+bool DataEndedEarly(j_decompress_ptr cinfo)
+{
+    const int marker = cinfo->unread_marker;
+    if (cinfo->arith_code || cinfo->input_scan_number != 1 || marker == 0 || (marker >= 0xD0 && marker <= 0xD7) ||
+        cinfo->total_iMCU_rows == 0)
+        return false;
+    const std::uint64_t rowsLeft = cinfo->total_iMCU_rows - std::min(cinfo->input_iMCU_row, cinfo->total_iMCU_rows);
+    const std::uint64_t pixelsLeft = static_cast<std::uint64_t>(cinfo->image_width) * cinfo->image_height *
+                                     rowsLeft / cinfo->total_iMCU_rows;
+    return pixelsLeft > MaxMadeUpPixels;
+}
+
+void RefuseIfDataEndedEarly(j_decompress_ptr cinfo)
+{
+    if (DataEndedEarly(cinfo))
+        Refuse(reinterpret_cast<j_common_ptr>(cinfo), "plik kończy się, zanim opisze większą część obrazu");
+}
+
+// Called by libjpeg after every row of iMCUs it reads (and before every row
+// it puts out): counts the scans and the blocks they walk, and watches for
+// the end of the data.
 void Monitor(j_common_ptr common)
 {
     auto cinfo = reinterpret_cast<j_decompress_ptr>(common);
@@ -110,31 +136,16 @@ void Monitor(j_common_ptr common)
     const std::uint64_t walked = g.blocksBeforeScan + g.blocksPerRow * static_cast<std::uint64_t>(cinfo->input_iMCU_row);
     if (walked > MaxScanBlocks)
         Refuse(common, "zbyt wiele skanów jak na wielkość obrazu");
+    RefuseIfDataEndedEarly(cinfo);
 }
 
-// Warnings are ignored, except that the data ran out near the start of a huge picture.
-void EmitMessage(j_common_ptr common, int level)
-{
-    if (level != -1)
-        return;
-    const int code = common->err->msg_code;
-    if (code != JWRN_HIT_MARKER && code != JWRN_JPEG_EOF)
-        return;
-    auto cinfo = reinterpret_cast<j_decompress_ptr>(common);
-    if (cinfo->input_scan_number > 1 || cinfo->total_iMCU_rows == 0)
-        return;
-    const std::uint64_t rowsLeft = cinfo->total_iMCU_rows - std::min(cinfo->input_iMCU_row, cinfo->total_iMCU_rows);
-    const std::uint64_t pixelsLeft = static_cast<std::uint64_t>(cinfo->image_width) * cinfo->image_height *
-                                     rowsLeft / cinfo->total_iMCU_rows;
-    if (pixelsLeft > MaxMadeUpPixels)
-        Refuse(common, "plik kończy się, zanim opisze większą część obrazu");
-}
+void IgnoreWarning(j_common_ptr, int) {}
 
 void Attach(jpeg_decompress_struct& cinfo, Guard& g)
 {
     cinfo.err = jpeg_std_error(&g.pub);
     g.pub.error_exit = ErrorExit;
-    g.pub.emit_message = EmitMessage;
+    g.pub.emit_message = IgnoreWarning;
     g.progress = jpeg_progress_mgr{};
     g.progress.progress_monitor = Monitor;
     g.scan = 0;
@@ -202,6 +213,8 @@ bool Start(Decoder& d, const unsigned char* data, unsigned long size, std::uint3
     jpeg_start_decompress(&d.cinfo);
     JSAMPROW row = reinterpret_cast<JSAMPROW>(firstRow);
     jpeg_read_scanlines(&d.cinfo, &row, 1);
+    // A sequential file has decoded its first row of iMCUs by now.
+    RefuseIfDataEndedEarly(&d.cinfo);
     return true;
 }
 
