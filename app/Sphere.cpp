@@ -64,14 +64,14 @@ std::string UnreadableTexture(std::exception_ptr failure)
 void TForm1::LoadTexture()
 {
     // The whole file is read and its header parsed; nothing is decoded yet.
-    // Every cause takes this one path, with this one message; stderr tells the
-    // real cause. The switch goes first: frames drawn while the message is
-    // open must not load again.
     TJPEGImage image;
     std::string failure;
     try {
         image.LoadFromFile(TextureFile);
     } catch (const EJPEGLoadError& e) {
+        // Every file that cannot be loaded gets this one message; stderr names
+        // the real cause. The switch goes first: frames drawn while the
+        // message is open must not load again.
         std::fprintf(stderr, "glviewer: %s\n", e.what());
         SphereTextured = false;
         ShowMessage("Brak pliku tekstury");
@@ -89,8 +89,9 @@ void TForm1::LoadTexture()
             failure = UnreadableTexture(std::current_exception());
         }
     }
-    // Whatever went wrong, one message and texturing off, so that the next
-    // frame does not try again.
+    // Whatever went wrong (memory included), texturing off first and one
+    // message, so that neither the next frame nor one behind the message
+    // tries again.
     if (!failure.empty()) {
         SphereTextured = false;
         ShowMessage(failure);

@@ -1,6 +1,6 @@
 // How long the texture load takes to refuse (or decode) each file made to
 // keep it busy; the goal is under a second for every one. The files are made
-// in a private temporary folder by the same helpers the corpus tool uses.
+// in a private temporary folder by the same fixture functions the corpus tool uses.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
