@@ -1,7 +1,10 @@
 // How long the texture load takes to refuse (or decode) each file made to
-// keep it busy; the goal is under a second for every one. The files are made
-// in a private temporary folder by the same fixture functions the corpus tool uses.
+// keep it busy, and each that fuzzing kept; the goal is under a second for
+// every one. The made files go to a private temporary folder, made by the
+// same fixture functions the corpus tool uses.
 #include <benchmark/benchmark.h>
+
+#include <dirent.h>
 
 #include <cstdio>
 #include <string>
@@ -27,6 +30,15 @@ void Load(benchmark::State& state, const std::string& path)
     state.SetLabel(outcome);
 }
 
+void Register(const std::string& name, const std::string& path)
+{
+    benchmark::RegisterBenchmark(name.c_str(), Load, path)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3)
+        ->Repetitions(3)
+        ->ReportAggregatesOnly(true);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -37,15 +49,17 @@ int main(int argc, char** argv)
         for (const fixtures::NamedFile& f : fixtures::HostileJpegs(dir)) {
             const std::string path = dir + "/" + f.name;
             fixtures::WriteFile(path, f.bytes);
-            benchmark::RegisterBenchmark(f.name.c_str(), Load, path)
-                ->Unit(benchmark::kMillisecond)
-                ->Iterations(3)
-                ->Repetitions(3)
-                ->ReportAggregatesOnly(true);
+            Register(f.name, path);
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "refusal_bench: %s\n", e.what());
         return 1;
+    }
+    if (DIR* d = ::opendir(GLVIEWER_FUZZ_FINDINGS)) {
+        while (const dirent* e = ::readdir(d))
+            if (e->d_name[0] != '.' && std::string(e->d_name) != "README")
+                Register(std::string("found/") + e->d_name, std::string(GLVIEWER_FUZZ_FINDINGS) + "/" + e->d_name);
+        ::closedir(d);
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
