@@ -1,6 +1,7 @@
 // The optional sphere at the origin, and the picture wrapped around it.
 #include "app/Unit1.h"
 
+#include "app/CommandLine.h"
 #include "platform/GL.h"
 
 #include <cstdio>
@@ -64,10 +65,11 @@ std::string UnreadableTexture(std::exception_ptr failure)
 void TForm1::LoadTexture()
 {
     // The whole file is read and its header parsed; nothing is decoded yet.
+    // "tekstura.jpg" from the current folder, or the picture the command line named.
     TJPEGImage image;
     std::string failure;
     try {
-        image.LoadFromFile(TextureFile);
+        image.LoadFromFile(TextureFileName);
     } catch (const EJPEGLoadError& e) {
         // Every file that cannot be loaded gets this one message; stderr names
         // the real cause. The switch goes first: frames drawn while the

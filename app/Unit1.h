@@ -31,8 +31,6 @@ public:
     std::vector<std::uint32_t> TexturePixels;  // row-major, top row first; bytes R, G, B, 255
     std::int32_t TextureWidth = 0;
     std::int32_t TextureHeight = 0;
-    // The picture's file, looked up in the current directory.
-    std::string TextureFile = "tekstura.jpg";
 
     // Life cycle
     void FormCreate(TObject* Sender);
