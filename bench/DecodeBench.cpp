@@ -6,12 +6,15 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
+
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "bench/RatioReporter.h"
+#include "bench/Summary.h"
 #include "platform/JpegImage.h"
 
 extern char** environ;
@@ -19,8 +22,7 @@ extern char** environ;
 namespace {
 
 const std::string picture = GLVIEWER_SAMPLE_PICTURE;
-std::string tiny;  // in a private temporary folder
-double oursNs = 0, djpegNs = 0, startupNs = 0;
+std::string tiny;  // a 1 x 1 picture in a private folder
 
 void BM_LoadAndDecode(benchmark::State& state)
 {
@@ -48,23 +50,11 @@ void Djpeg(benchmark::State& state, const std::string& file)
 void BM_Djpeg(benchmark::State& state) { Djpeg(state, picture); }
 void BM_DjpegStartUp(benchmark::State& state) { Djpeg(state, tiny); }
 
-BENCHMARK(BM_LoadAndDecode)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Djpeg)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_DjpegStartUp)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(OO_None) {}
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            if (r.aggregate_name == "median") {
-                const std::string& f = r.run_name.function_name;
-                (f == "BM_LoadAndDecode" ? oursNs : f == "BM_Djpeg" ? djpegNs : startupNs) = r.GetAdjustedRealTime();
-            }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
+BENCHMARK(BM_LoadAndDecode)->UseRealTime()->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
+// djpeg's work is done in a child process, which this process's CPU clock
+// does not see: by that clock each repetition would run for tens of seconds.
+BENCHMARK(BM_Djpeg)->UseRealTime()->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DjpegStartUp)->UseRealTime()->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 
@@ -73,7 +63,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     char folder[] = "/tmp/glviewer-bench-XXXXXX";
     if (!mkdtemp(folder)) {
-        std::perror("mkdtemp");
+        std::perror("decode_bench: no private folder");
         return 1;
     }
     tiny = std::string(folder) + "/1x1.jpg";
@@ -81,11 +71,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cjpeg could not make the 1 x 1 picture\n");
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (djpegNs > startupNs && startupNs > 0)
-        std::printf("load and decode / djpeg -dct float less its start-up (medians): %.3f x\n",
-                    oursNs / (djpegNs - startupNs));
-    benchmark::Shutdown();
-    std::remove(tiny.c_str());
+    ::unlink(tiny.c_str());
     ::rmdir(folder);
+    const double ours = reporter.Median("BM_LoadAndDecode"), djpeg = reporter.Median("BM_Djpeg"),
+                 startUp = reporter.Median("BM_DjpegStartUp");
+    if (djpeg > startUp && startUp > 0)
+        Summary("load and decode / djpeg -dct float less its start-up (medians): %.3f x", ours / (djpeg - startUp));
+    benchmark::Shutdown();
     return 0;
 }
