@@ -62,7 +62,10 @@ FormWindow* FormWindow::fromHandle(HWND hwnd)
 
 void FormWindow::exposeEvent(QExposeEvent*)
 {
-    if (isExposed() && form_->OnPaint)
+    if (!isExposed())
+        return;
+    RenewCurrentContext(this);
+    if (form_->OnPaint)
         Dispatch([&] { form_->OnPaint(form_); });
 }
 

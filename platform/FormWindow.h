@@ -31,3 +31,8 @@ private:
     TForm* form_;
     HWND handle_{};
 };
+
+// Makes the current rendering context current on its window once more, if it
+// belongs to that window: a window that has just been shown may draw to a
+// different buffer from the one it had while hidden.
+void RenewCurrentContext(FormWindow* window);

@@ -194,6 +194,13 @@ HDC wglGetCurrentDC()
     return rc->dc;
 }
 
+void RenewCurrentContext(FormWindow* window)
+{
+    RenderingContext* rc = Find(current);
+    if (rc && WindowOf(rc->dc) == window && QOpenGLContext::currentContext() == rc->gl.get())
+        rc->gl->makeCurrent(window);
+}
+
 BOOL SwapBuffers(HDC dc)
 {
     FormWindow* window = WindowOf(dc);
@@ -203,8 +210,14 @@ BOOL SwapBuffers(HDC dc)
         if (rc.dc != dc)
             continue;
         // Nothing to show on a window that is not on screen (minimised, not yet mapped).
-        if (window->isExposed())
+        // Some platforms (Wayland) swap only a context made current on the
+        // window just before, and draw the next frame only where making it
+        // current again points them (behind client-side decorations, an
+        // offscreen buffer of the client area's size).
+        if (window->isExposed() && rc.gl->makeCurrent(window)) {
             rc.gl->swapBuffers(window);
+            rc.gl->makeCurrent(window);
+        }
         return TRUE;
     }
     return FALSE;

@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# The real glviewer as a native Wayland client: a nested Weston (its X11 back
+# end inside this X server) shows it, and X input reaches it through Weston.
+# Usage: wayland.sh GLVIEWER   (DISPLAY must name the X server)
+# With SHOTS=FOLDER the pictures taken are kept there.
+set -u
+support=$(cd "$(dirname "$0")/../support" && pwd)
+. "$support/checks.sh"
+viewer=$(realpath "$1")
+work=$(mktemp -d)
+trap 'kill $(jobs -p) 2>/dev/null; wait 2>/dev/null; [ -n "${SHOTS:-}" ] && cp "$work"/*.png "$SHOTS"/ 2>/dev/null; rm -rf "$work"' EXIT
+command -v weston >/dev/null || { echo "weston is not installed" >&2; exit 2; }
+
+export XDG_RUNTIME_DIR=$work/run
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+weston --backend=x11-backend.so --use-pixman --width=1280 --height=1000 --socket=wayland-glviewer \
+  --no-config --idle-time=0 --log="$work/weston.log" &
+check "Weston starts" wait_for 20 test -S "$XDG_RUNTIME_DIR/wayland-glviewer"
+output=$(xwininfo -root -tree | sed -n 's/^ *\(0x[0-9a-f]*\) "Weston Compositor.*/\1/p' | head -n 1)
+[ -n "$output" ] || { cat "$work/weston.log" >&2; echo "0 passed, 1 failed"; exit 1; }
+
+cp "$support/../../assets/tekstura.jpg" "$work/"
+cd "$work" || exit 2
+
+# The client area: the largest black rectangle on Weston's output (black
+# specks smaller than 9 x 9, such as the panel's icon, do not count).
+# Sets cx cy (its top-left corner) and cw ch.
+find_client() {
+  import -window "$output" "$work/output.png" 2>/dev/null || return 1
+  local box
+  box=$(convert "$work/output.png" -fill white +opaque black -morphology Close Square:4 -format '%@' info: 2>/dev/null)
+  [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 1
+  cw=${BASH_REMATCH[1]} ch=${BASH_REMATCH[2]} cx=${BASH_REMATCH[3]} cy=${BASH_REMATCH[4]}
+  [ "$cw" -eq 775 ] && [ "$ch" -eq 507 ]
+}
+
+# The client area as a picture; the pointer's sprite (drawn by Weston) is
+# painted over in magenta where it stands inside.
+shot() {  # shot NAME
+  local x y
+  sleep 0.3
+  eval "$(xdotool getmouselocation --shell)"
+  x=$((X - cx)) y=$((Y - cy))
+  import -window "$output" "$work/raw.png"
+  convert "$work/raw.png" -crop "${cw}x${ch}+${cx}+${cy}" +repage \
+    -fill magenta -draw "rectangle $((x - 2)),$((y - 2)) $((x + 32)),$((y + 32))" "$work/$1.png"
+}
+key() { xdotool key --delay 50 "$@"; }
+at() { xdotool mousemove $((cx + $1)) $((cy + $2)); }  # client coordinates
+
+start_viewer() {
+  # Weston moves its pointer by the X pointer's steps, clamped to its output:
+  # two jumps to opposite corners bring both to the same point, Weston's far
+  # corner, where the pointer waits off the window.
+  xdotool mousemove 0 0
+  xdotool mousemove 1279 999
+  env WAYLAND_DISPLAY=wayland-glviewer QT_QPA_PLATFORM=wayland "$viewer" >"$work/out" 2>"$work/err" &
+  pid=$!
+  wait_for 20 find_client
+}
+
+# ---- A normal run, ended with Esc ----
+check "the window appears on Weston" start_viewer
+[ -n "${cx:-}" ] || { cat "$work/err" >&2; echo "$passed passed, $((failed)) failed"; exit 1; }
+shot first
+check "background is black" is_colour first.png 20 20 '[ $r -eq 0 ] && [ $g -eq 0 ] && [ $b -eq 0 ]'
+check "right slanted face is blue" is_colour first.png 440 300 '[ $b -gt 150 ] && [ $r -eq 0 ] && [ $g -eq 0 ]'
+check "left slanted face is red over yellow" is_colour first.png 330 300 '[ $r -gt 150 ] && [ $g -gt 20 ] && [ $g -lt $r ] && [ $b -eq 0 ]'
+check "start-up prints at most one line on stderr" bash -c "[ \$(wc -l <'$work/err') -le 1 ]"
+check "no error about the pointer" bash -c "! grep -qi 'kursor\|cursor' '$work/err'"
+
+key e
+shot white
+check "E draws the faces white" is_colour white.png 440 300 '[ $r -gt 150 ] && [ $r -eq $g ] && [ $g -eq $b ]'
+key e
+key Right
+shot turned
+check "Right turns the figure" differ first.png turned.png
+key Left
+key Up
+shot tilted
+check "Up tilts the figure" differ first.png tilted.png
+key Down
+
+# The pointer over the window steers the camera; back on the centre the
+# camera is where it started, and so is the picture.
+# (The title bar's frame takes the client area's outermost pixels.)
+at 2 2
+shot corner
+check "the pointer at the top-left corner turns the camera" differ first.png corner.png
+at 387 253
+shot centre
+convert "$work/first.png" -fill magenta -draw "rectangle 385,251 419,285" "$work/first-masked.png"
+check "the pointer on the centre gives the first frame again" \
+  equals "$(compare -metric AE "$work/first-masked.png" "$work/centre.png" null: 2>&1)" 0
+xdotool click 5
+shot nearer
+check "a wheel notch moves the camera" differ centre.png nearer.png
+xdotool click 4
+
+# From the +x axis the sphere stands clear of the figure.
+at 760 253
+shot side
+key y
+shot sphere
+check "Y shows the sphere" differ side.png sphere.png
+key u
+shot textured
+saturated='m=$r; [ $g -gt $m ] && m=$g; [ $b -gt $m ] && m=$b; n=$r; [ $g -lt $n ] && n=$g; [ $b -lt $n ] && n=$b; [ $((m - n)) -gt 60 ]'
+coloured() {
+  local n=0
+  for p in "370 240" "405 240" "370 270" "405 270"; do
+    is_colour textured.png $p "$saturated" 2>/dev/null && n=$((n + 1))
+  done
+  [ $n -ge 2 ]
+}
+check "U wraps the sphere in the picture" coloured
+
+key Escape
+wait_exit "$pid" 10
+check "Esc ends the process with status 0" equals "$status" 0
+check "the run prints at most one line on stderr" bash -c "[ \$(wc -l <'$work/err') -le 1 ]" || cat "$work/err" >&2
+
+# ---- The title bar's close button ends the run as well ----
+check "the window appears again" start_viewer
+if [ -n "${cx:-}" ]; then
+  # The close button of the title bar Qt draws on Weston: its right end, above the client area.
+  xdotool mousemove $((cx + 760)) $((cy - 16))
+  sleep 0.3
+  shot before-close
+  xdotool click 1
+  wait_exit "$pid" 10
+  check "the close button ends the process with status 0" equals "$status" 0
+fi
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
