@@ -13,6 +13,7 @@
 #include "platform/Dispatch.h"
 #include "platform/FormWindow.h"
 #include "platform/Keyboard.h"
+#include "platform/X11.h"
 
 namespace {
 
@@ -50,8 +51,19 @@ HWND FormWindow::ensureHandle()
         handle_ = static_cast<HWND>(++lastWindowHandle);
         windows[handle_] = this;
     }
-    create();
     return handle_;
+}
+
+void FormWindow::ensureNative()
+{
+    if (handle())
+        return;
+    create();
+    if (native_)
+        return;  // made again with another format: the frame is known already
+    native_ = true;
+    if (const std::optional<QMargins> frame = RequestFrameExtents(this))
+        setPosition(designedFramePosition + QPoint(frame->left(), frame->top()));
 }
 
 FormWindow* FormWindow::fromHandle(HWND hwnd)
@@ -119,7 +131,8 @@ TForm::TForm(const TFormDesign& design) : window_(std::make_unique<FormWindow>(t
         window_->setMinimumSize(window_->size());
         window_->setMaximumSize(window_->size());
     }
-    window_->setFramePosition(QPoint(design.Left, design.Top));
+    window_->designedFramePosition = QPoint(design.Left, design.Top);
+    window_->setFramePosition(window_->designedFramePosition);
     window_->setTitle(QString::fromStdString(design.Caption));
 }
 
@@ -152,6 +165,7 @@ int TForm::ClientHeight() const
 
 TPoint TForm::ClientToScreen(TPoint point) const
 {
+    window_->ensureNative();
     const QPoint p = window_->mapToGlobal(QPoint(point.x, point.y));
     return TPoint{p.x(), p.y()};
 }
@@ -159,6 +173,7 @@ TPoint TForm::ClientToScreen(TPoint point) const
 void TForm::Show()
 {
     window_->ensureHandle();
+    window_->ensureNative();
     window_->show();
 }
 

@@ -6,6 +6,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "platform/FormWindow.h"
+#include "platform/X11.h"
 
 namespace {
 
@@ -68,6 +70,20 @@ QSurfaceFormat SurfaceFormatFor(const PIXELFORMATDESCRIPTOR& pfd)
     return f;
 }
 
+// An X server lists its frame-buffer configurations; elsewhere a format
+// exists when the system can make a context for it.
+bool FormatExists(const QSurfaceFormat& format)
+{
+    const GlxRequest request{format.redBufferSize(), std::max(format.alphaBufferSize(), 0),
+                             std::max(format.depthBufferSize(), 0), std::max(format.stencilBufferSize(), 0),
+                             format.swapBehavior() == QSurfaceFormat::DoubleBuffer};
+    if (const std::optional<bool> listed = GlxConfigExists(request))
+        return *listed;
+    QOpenGLContext probe;
+    probe.setFormat(format);
+    return probe.create();
+}
+
 }  // namespace
 
 HDC GetDC(HWND window)
@@ -97,10 +113,7 @@ int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* descriptor)
     if ((descriptor->dwFlags & needed) != needed || descriptor->iPixelType != PFD_TYPE_RGBA)
         return 0;
     const QSurfaceFormat format = SurfaceFormatFor(*descriptor);
-    // A format exists when the system can make a context for it.
-    QOpenGLContext probe;
-    probe.setFormat(format);
-    if (!probe.create())
+    if (!FormatExists(format))
         return 0;
     it->second.candidates.push_back(format);
     return static_cast<int>(it->second.candidates.size());
@@ -113,13 +126,13 @@ BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR*)
     if (!window || window->pixelFormatSet || format < 1 ||
         format > static_cast<int>(it->second.candidates.size()))
         return FALSE;
-    // The visual of an X window is fixed when it is made: a window that already
-    // exists is made again, still hidden, with the chosen format.
-    const bool existed = window->handle() != nullptr;
-    if (existed)
+    // The visual of an X window is fixed when it is made: the native window is
+    // made here, still hidden, with the chosen format (and made again if
+    // something asked for it before).
+    if (window->handle())
         window->destroy();
     window->setFormat(it->second.candidates[static_cast<size_t>(format - 1)]);
-    window->create();
+    window->ensureNative();
     window->pixelFormatSet = true;
     return TRUE;
 }
@@ -152,6 +165,8 @@ BOOL wglMakeCurrent(HDC dc, HGLRC context)
     }
     RenderingContext* rc = Find(context);
     FormWindow* window = WindowOf(dc);
+    if (window)
+        window->ensureNative();
     if (!rc || !window || !rc->gl->makeCurrent(window))
         return FALSE;
     current = context;

@@ -34,17 +34,37 @@ find_client() {
   [ "$cw" -eq 775 ] && [ "$ch" -eq 507 ]
 }
 
-# The client area as a picture; the pointer's sprite (drawn by Weston) is
-# painted over in magenta where it stands inside.
+# The client area as a picture NAME.png; the pointer's sprite (drawn by
+# Weston) is painted over in magenta where it stands, and $mask remembers
+# that rectangle.
 shot() {  # shot NAME
   local x y
-  sleep 0.3
   eval "$(xdotool getmouselocation --shell)"
   x=$((X - cx)) y=$((Y - cy))
+  mask="rectangle $((x - 2)),$((y - 2)) $((x + 32)),$((y + 32))"
   import -window "$output" "$work/raw.png"
-  convert "$work/raw.png" -crop "${cw}x${ch}+${cx}+${cy}" +repage \
-    -fill magenta -draw "rectangle $((x - 2)),$((y - 2)) $((x + 32)),$((y + 32))" "$work/$1.png"
+  convert "$work/raw.png" -crop "${cw}x${ch}+${cx}+${cy}" +repage -fill magenta -draw "$mask" "$work/$1.png"
 }
+
+# Takes the picture NAME until COMMAND succeeds, 5 s at most.
+shows() {  # shows NAME COMMAND...
+  local name=$1 limit=$(($(date +%s%N) + 5000000000))
+  shift
+  while :; do
+    shot "$name"
+    "$@" 2>/dev/null && return 0
+    [ "$(date +%s%N)" -lt "$limit" ] || { "$@"; return 1; }
+  done
+}
+
+# Compares picture NAME with the first frame, the pointer painted over in both.
+pixels_off_first() {
+  convert "$work/first.png" -fill magenta -draw "$mask" "$work/first-masked.png"
+  compare -metric AE "$work/first-masked.png" "$work/$1.png" null: 2>&1
+}
+changed() { local n; n=$(pixels_off_first "$1"); [[ $n =~ ^[0-9]+$ ]] && [ "$n" -gt 0 ]; }
+unchanged() { equals "$(pixels_off_first "$1")" 0; }
+
 key() { xdotool key --delay 50 "$@"; }
 at() { xdotool mousemove $((cx + $1)) $((cy + $2)); }  # client coordinates
 
@@ -60,52 +80,45 @@ start_viewer() {
 }
 
 # ---- A normal run, ended with Esc ----
+blue='[ $b -gt 150 ] && [ $r -eq 0 ] && [ $g -eq 0 ]'
 check "the window appears on Weston" start_viewer
 [ -n "${cx:-}" ] || { cat "$work/err" >&2; echo "$passed passed, $((failed)) failed"; exit 1; }
-shot first
+check "right slanted face is blue" shows first is_colour first.png 440 300 "$blue"
 check "background is black" is_colour first.png 20 20 '[ $r -eq 0 ] && [ $g -eq 0 ] && [ $b -eq 0 ]'
-check "right slanted face is blue" is_colour first.png 440 300 '[ $b -gt 150 ] && [ $r -eq 0 ] && [ $g -eq 0 ]'
 check "left slanted face is red over yellow" is_colour first.png 330 300 '[ $r -gt 150 ] && [ $g -gt 20 ] && [ $g -lt $r ] && [ $b -eq 0 ]'
 check "start-up prints at most one line on stderr" bash -c "[ \$(wc -l <'$work/err') -le 1 ]"
 check "no error about the pointer" bash -c "! grep -qi 'kursor\|cursor' '$work/err'"
 
 key e
-shot white
-check "E draws the faces white" is_colour white.png 440 300 '[ $r -gt 150 ] && [ $r -eq $g ] && [ $g -eq $b ]'
+check "E draws the faces white" shows white is_colour white.png 440 300 '[ $r -gt 150 ] && [ $r -eq $g ] && [ $g -eq $b ]'
 key e
+check "a second E gives the colours back" shows back unchanged back
 key Right
-shot turned
-check "Right turns the figure" differ first.png turned.png
+check "Right turns the figure" shows turned changed turned
 key Left
+check "Left turns it back" shows back unchanged back
 key Up
-shot tilted
-check "Up tilts the figure" differ first.png tilted.png
+check "Up tilts the figure" shows tilted changed tilted
 key Down
+check "Down tilts it back" shows back unchanged back
 
 # The pointer over the window steers the camera; back on the centre the
-# camera is where it started, and so is the picture.
-# (The title bar's frame takes the client area's outermost pixels.)
+# camera is where it started, and so is the picture. (The title bar's frame
+# takes the client area's outermost pixels.)
 at 2 2
-shot corner
-check "the pointer at the top-left corner turns the camera" differ first.png corner.png
+check "the pointer at the top-left corner turns the camera" shows corner changed corner
 at 387 253
-shot centre
-convert "$work/first.png" -fill magenta -draw "rectangle 385,251 419,285" "$work/first-masked.png"
-check "the pointer on the centre gives the first frame again" \
-  equals "$(compare -metric AE "$work/first-masked.png" "$work/centre.png" null: 2>&1)" 0
+check "the pointer on the centre gives the first frame again" shows centre unchanged centre
 xdotool click 5
-shot nearer
-check "a wheel notch moves the camera" differ centre.png nearer.png
+check "a wheel notch moves the camera" shows nearer changed nearer
 xdotool click 4
 
-# From the +x axis the sphere stands clear of the figure.
+# From the +x side the sphere stands clear of the figure.
 at 760 253
-shot side
+check "the pointer on the right turns the camera" shows side changed side
 key y
-shot sphere
-check "Y shows the sphere" differ side.png sphere.png
+check "Y shows the sphere" shows sphere differ side.png sphere.png
 key u
-shot textured
 saturated='m=$r; [ $g -gt $m ] && m=$g; [ $b -gt $m ] && m=$b; n=$r; [ $g -lt $n ] && n=$g; [ $b -lt $n ] && n=$b; [ $((m - n)) -gt 60 ]'
 coloured() {
   local n=0
@@ -114,7 +127,7 @@ coloured() {
   done
   [ $n -ge 2 ]
 }
-check "U wraps the sphere in the picture" coloured
+check "U wraps the sphere in the picture" shows textured coloured
 
 key Escape
 wait_exit "$pid" 10
@@ -125,11 +138,13 @@ check "the run prints at most one line on stderr" bash -c "[ \$(wc -l <'$work/er
 check "the window appears again" start_viewer
 if [ -n "${cx:-}" ]; then
   # The close button of the title bar Qt draws on Weston: its right end, above the client area.
+  # Qt's title bar takes a click only once it has seen the pointer arrive.
   xdotool mousemove $((cx + 760)) $((cy - 16))
-  sleep 0.3
-  shot before-close
-  xdotool click 1
-  wait_exit "$pid" 10
+  for _ in 1 2 3 4 5; do
+    xdotool click 1
+    wait_for 2 bash -c "! kill -0 $pid 2>/dev/null" && break
+  done
+  wait_exit "$pid" 5
   check "the close button ends the process with status 0" equals "$status" 0
 fi
 
