@@ -26,12 +26,25 @@ char* qtArgv[] = {program_invocation_short_name, nullptr};
 // While the platform plugin starts, Qt's messages are held back: if it cannot
 // reach a display, one clear line replaces its warnings and its abort.
 QStringList heldMessages;
+
+// Why no display could be reached. Qt's own words name the display it
+// tried, which is an empty name when none was given to the X11 platform.
+QByteArray UnreachableDisplayCause()
+{
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    const bool x11 = platform.isEmpty() || platform.startsWith("xcb");
+    if (x11 && qgetenv("DISPLAY").isEmpty() && qgetenv("WAYLAND_DISPLAY").isEmpty())
+        return "DISPLAY is not set";
+    return heldMessages.isEmpty() ? QByteArray() : heldMessages.first().toLocal8Bit();
+}
+
 void HoldStartupMessage(QtMsgType type, const QMessageLogContext&, const QString& text)
 {
     if (type == QtFatalMsg) {
-        std::fprintf(stderr, "%s: cannot open a window: no display could be reached%s%s\n",
-                     program_invocation_short_name, heldMessages.isEmpty() ? "" : " (",
-                     heldMessages.isEmpty() ? "" : (heldMessages.first().toLocal8Bit() + ")").constData());
+        const QByteArray cause = UnreachableDisplayCause();
+        std::fprintf(stderr, "%s: cannot open a window: no display could be reached%s%s%s\n",
+                     program_invocation_short_name, cause.isEmpty() ? "" : " (", cause.constData(),
+                     cause.isEmpty() ? "" : ")");
         std::fflush(stderr);
         std::_Exit(1);
     }

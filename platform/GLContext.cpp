@@ -1,6 +1,5 @@
 #include "platform/GLContext.h"
 
-#include <QCoreApplication>
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
 
@@ -8,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <vector>
@@ -44,12 +42,6 @@ RenderingContext* Find(HGLRC context)
 {
     auto it = renderingContexts.find(context);
     return it == renderingContexts.end() ? nullptr : &it->second;
-}
-
-void ReportNoContext()
-{
-    std::fprintf(stderr, "%s: no OpenGL context could be created; the window stays empty\n",
-                 QCoreApplication::applicationName().toLocal8Bit().constData());
 }
 
 QSurfaceFormat SurfaceFormatFor(const PIXELFORMATDESCRIPTOR& pfd)
@@ -140,16 +132,12 @@ BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR*)
 HGLRC wglCreateContext(HDC dc)
 {
     FormWindow* window = WindowOf(dc);
-    if (!window || !window->pixelFormatSet) {
-        ReportNoContext();
+    if (!window || !window->pixelFormatSet)
         return HGLRC{};
-    }
     auto gl = std::make_unique<QOpenGLContext>();
     gl->setFormat(window->requestedFormat());
-    if (!gl->create()) {
-        ReportNoContext();
+    if (!gl->create())
         return HGLRC{};
-    }
     const HGLRC context = static_cast<HGLRC>(++lastHandle);
     renderingContexts[context] = RenderingContext{std::move(gl), HDC{}, false};
     return context;

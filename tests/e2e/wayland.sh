@@ -139,9 +139,8 @@ check "the window appears again" start_viewer
 if [ -n "${cx:-}" ]; then
   # The close button of the title bar Qt draws on Weston: its right end, above the client area.
   # Qt's title bar takes a click only once it has seen the pointer arrive.
-  xdotool mousemove $((cx + 760)) $((cy - 16))
   for _ in 1 2 3 4 5; do
-    xdotool click 1
+    xdotool mousemove $((cx + 700)) $((cy - 16)) mousemove $((cx + 760)) $((cy - 16)) click 1
     wait_for 2 bash -c "! kill -0 $pid 2>/dev/null" && break
   done
   wait_exit "$pid" 5

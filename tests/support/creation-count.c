@@ -1,6 +1,6 @@
-/* Preloaded into a program, counts the GLX rendering contexts and the X
-   windows it creates, and writes "contexts N windows M" to the file named by
-   CREATION_COUNT_FILE when the program ends. */
+/* Preloaded into a program, notes every GLX rendering context and every X
+   window it creates, one line each ("context", "window WxH"), in the file
+   named by CREATION_COUNT_FILE, written when the program ends. */
 #define _GNU_SOURCE
 #include <GL/glx.h>
 #include <X11/Xlib.h>
@@ -10,8 +10,15 @@
 #include <string.h>
 #include <xcb/xcb.h>
 
-static int contexts;
-static int windows;
+static char made[4096];
+static size_t used;
+
+static void note(const char *what, unsigned width, unsigned height)
+{
+    if (used < sizeof made - 64)
+        used += (size_t)(width ? snprintf(made + used, sizeof made - used, "%s %ux%u\n", what, width, height)
+                               : snprintf(made + used, sizeof made - used, "%s\n", what));
+}
 
 static void *next(const char *name)
 {
@@ -29,7 +36,7 @@ static void report(void)
     FILE *f = path ? fopen(path, "w") : NULL;
     if (!f)
         return;
-    fprintf(f, "contexts %d windows %d\n", contexts, windows);
+    fputs(made, f);
     fclose(f);
 }
 
@@ -37,13 +44,13 @@ __attribute__((constructor)) static void start(void) { atexit(report); }
 
 GLXContext glXCreateContext(Display *d, XVisualInfo *v, GLXContext share, Bool direct)
 {
-    ++contexts;
+    note("context", 0, 0);
     return ((GLXContext(*)(Display *, XVisualInfo *, GLXContext, Bool))next("glXCreateContext"))(d, v, share, direct);
 }
 
 GLXContext glXCreateNewContext(Display *d, GLXFBConfig c, int type, GLXContext share, Bool direct)
 {
-    ++contexts;
+    note("context", 0, 0);
     return ((GLXContext(*)(Display *, GLXFBConfig, int, GLXContext, Bool))next("glXCreateNewContext"))(
         d, c, type, share, direct);
 }
@@ -54,7 +61,7 @@ static CreateWithAttributes realCreateWithAttributes;
 static GLXContext countedCreateWithAttributes(Display *d, GLXFBConfig c, GLXContext share, Bool direct,
                                               const int *attributes)
 {
-    ++contexts;
+    note("context", 0, 0);
     return realCreateWithAttributes(d, c, share, direct, attributes);
 }
 
@@ -76,7 +83,7 @@ xcb_void_cookie_t xcb_create_window(xcb_connection_t *c, uint8_t depth, xcb_wind
                                     int16_t x, int16_t y, uint16_t width, uint16_t height, uint16_t border,
                                     uint16_t cls, xcb_visualid_t visual, uint32_t mask, const void *values)
 {
-    ++windows;
+    note("window", width, height);
     return ((xcb_void_cookie_t(*)(xcb_connection_t *, uint8_t, xcb_window_t, xcb_window_t, int16_t, int16_t,
                                   uint16_t, uint16_t, uint16_t, uint16_t, xcb_visualid_t, uint32_t,
                                   const void *))next("xcb_create_window"))(c, depth, w, parent, x, y, width,
@@ -87,7 +94,7 @@ xcb_void_cookie_t xcb_create_window(xcb_connection_t *c, uint8_t depth, xcb_wind
 Window XCreateWindow(Display *d, Window parent, int x, int y, unsigned width, unsigned height, unsigned border,
                      int depth, unsigned cls, Visual *visual, unsigned long mask, XSetWindowAttributes *a)
 {
-    ++windows;
+    note("window", width, height);
     return ((Window(*)(Display *, Window, int, int, unsigned, unsigned, unsigned, int, unsigned, Visual *,
                        unsigned long, XSetWindowAttributes *))next("XCreateWindow"))(d, parent, x, y, width,
                                                                                      height, border, depth, cls,
