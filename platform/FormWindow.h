@@ -1,4 +1,5 @@
-// Internal to the layer: the Qt window behind a TForm.
+// Internal: the QWindow behind a TForm, handing Qt's events to the form's handlers.
+// Deliberately not: closing itself; a close request only asks the form, which decides.
 #pragma once
 
 #include <QWindow>

@@ -1,5 +1,3 @@
-// The X11 side of the window layer: frame extents through the window
-// manager's protocol and GLX configurations, on the connection Qt opened.
 #include "platform/X11.h"
 
 #include <QGuiApplication>

@@ -1,5 +1,5 @@
-// Internal to the layer: the few X11 and GLX questions that Qt does not ask
-// for us. Every function answers "not known" on another window system.
+// Internal: the few X11 and GLX questions Qt does not ask for us, on Qt's own connection.
+// Deliberately not: any other window system; there every function answers "not known".
 #pragma once
 
 #include <optional>
