@@ -135,6 +135,9 @@ check "Esc ends the process with status 0" equals "$status" 0
 check "the run prints at most one line on stderr" bash -c "[ \$(wc -l <'$work/err') -le 1 ]" || cat "$work/err" >&2
 
 # ---- The title bar's close button ends the run as well ----
+# Weston fades a closed window out; the next one is looked for once it is gone.
+gone() { ! find_client; }
+wait_for 10 gone
 check "the window appears again" start_viewer
 if [ -n "${cx:-}" ]; then
   # The close button of the title bar Qt draws on Weston: its right end, above the client area.
@@ -144,7 +147,8 @@ if [ -n "${cx:-}" ]; then
     wait_for 2 bash -c "! kill -0 $pid 2>/dev/null" && break
   done
   wait_exit "$pid" 5
-  check "the close button ends the process with status 0" equals "$status" 0
+  check "the close button ends the process with status 0" equals "$status" 0 ||
+    import -window "$output" "$work/close-failed.png"
 fi
 
 echo "$passed passed, $failed failed"
