@@ -27,7 +27,11 @@ status=$?
 check "without DISPLAY the exit status is not 0" bash -c "[ $status -ne 0 ] && [ $status -ne 124 ] && [ $status -lt 128 ]"
 check "without DISPLAY stderr holds one line" equals "$(wc -l <"$work/err")" 1
 check "the line names the cause" grep -q 'DISPLAY is not set' "$work/err"
-cat "$work/err"
+
+# A display named on the command line is no missing DISPLAY.
+env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= timeout 20 "$viewer" -display :987 >"$work/out" 2>"$work/err"
+check "with an unreachable -display stderr holds one line" equals "$(wc -l <"$work/err")" 1
+check "and the line names that display" grep -q ':987' "$work/err"
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
