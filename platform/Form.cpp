@@ -4,6 +4,7 @@
 
 #include <QCloseEvent>
 #include <QExposeEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -39,6 +40,18 @@ TShiftState ShiftFrom(Qt::KeyboardModifiers modifiers)
 FormWindow::FormWindow(TForm* form) : form_(form)
 {
     setSurfaceType(QWindow::OpenGLSurface);
+    // On Wayland the title bar is Qt's own, and it offers maximising even to
+    // a window of fixed size; a compositor then takes nothing but a picture
+    // of the size it gives. So while maximised (or full screen) the window
+    // takes that size, as the toolkit's own maximising does, and afterwards
+    // goes back to its fixed size.
+    QObject::connect(this, &QWindow::windowStateChanged, [this](Qt::WindowState state) {
+        if (fixedSize.isEmpty() || !QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+            return;
+        const bool enlarged = state == Qt::WindowMaximized || state == Qt::WindowFullScreen;
+        const int unbounded = (1 << 24) - 1;  // Qt's largest window side
+        setMaximumSize(enlarged ? QSize(unbounded, unbounded) : fixedSize);
+    });
 }
 
 FormWindow::~FormWindow()
@@ -130,8 +143,9 @@ TForm::TForm(const TFormDesign& design) : window_(std::make_unique<FormWindow>(t
     window_->setFlags(flags);
     window_->resize(design.ClientWidth, design.ClientHeight);
     if (!design.Sizeable) {
-        window_->setMinimumSize(window_->size());
-        window_->setMaximumSize(window_->size());
+        window_->fixedSize = window_->size();
+        window_->setMinimumSize(window_->fixedSize);
+        window_->setMaximumSize(window_->fixedSize);
     }
     window_->designedFramePosition = QPoint(design.Left, design.Top);
     window_->setFramePosition(window_->designedFramePosition);

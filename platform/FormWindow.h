@@ -24,6 +24,9 @@ public:
     // The pixel format lives with the window: it can be set once.
     bool pixelFormatSet = false;
 
+    // The size a window with a fixed border keeps; empty when it is sizeable.
+    QSize fixedSize;
+
     static FormWindow* fromHandle(HWND hwnd);
 
 protected:

@@ -25,13 +25,17 @@ cd "$work" || exit 2
 # The client area: the largest black rectangle on Weston's output (black
 # specks smaller than 9 x 9, such as the panel's icon, do not count).
 # Sets cx cy (its top-left corner) and cw ch.
-find_client() {
+find_box() {
   import -window "$output" "$work/output.png" 2>/dev/null || return 1
   local box
   box=$(convert "$work/output.png" -fill white +opaque black -morphology Close Square:4 -format '%@' info: 2>/dev/null)
   [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 1
   cw=${BASH_REMATCH[1]} ch=${BASH_REMATCH[2]} cx=${BASH_REMATCH[3]} cy=${BASH_REMATCH[4]}
-  [ "$cw" -eq 775 ] && [ "$ch" -eq 507 ]
+}
+find_client() { find_box && [ "$cw" -eq 775 ] && [ "$ch" -eq 507 ]; }
+# Qt's title bar on Weston: its buttons stand above the client area's right end.
+title_button() {  # title_button OFFSET-FROM-THE-RIGHT: clicks it
+  xdotool mousemove $((cx + cw - 75)) $((cy - 16)) mousemove $((cx + cw - $1)) $((cy - 16)) click 1
 }
 
 # The client area as a picture NAME.png; the pointer's sprite (drawn by
@@ -140,10 +144,30 @@ gone() { ! find_client; }
 wait_for 10 gone
 check "the window appears again" start_viewer
 if [ -n "${cx:-}" ]; then
-  # The close button of the title bar Qt draws on Weston: its right end, above the client area.
-  # Qt's title bar takes a click only once it has seen the pointer arrive.
+  # Qt's title bar offers maximising even to a fixed-size window. Maximised,
+  # the client area grows while the picture keeps its size at the lower left
+  # (as the toolkit's own maximising does); restored, all is as before.
+  grown() { find_box && [ "$cw" -gt 775 ] && [ "$ch" -gt 507 ]; }
   for _ in 1 2 3 4 5; do
-    xdotool mousemove $((cx + 700)) $((cy - 16)) mousemove $((cx + 760)) $((cy - 16)) click 1
+    title_button 35
+    wait_for 2 grown && break
+  done
+  check "the maximise button keeps the run going" kill -0 "$pid"
+  check "maximised, the client area grows" grown
+  shot maximised
+  check "and the picture keeps its size at the lower left" \
+    is_colour maximised.png 440 $((ch - 507 + 300)) "$blue"
+  for _ in 1 2 3 4 5; do
+    title_button 35
+    wait_for 2 find_client && break
+  done
+  check "restored, the window has its own size again" find_client
+  check "and the first frame's picture" shows restored unchanged restored
+
+  # The close button, at the title bar's right end. Qt's title bar takes a
+  # click only once it has seen the pointer arrive.
+  for _ in 1 2 3 4 5; do
+    title_button 15
     wait_for 2 bash -c "! kill -0 $pid 2>/dev/null" && break
   done
   wait_exit "$pid" 5
