@@ -11,7 +11,10 @@ trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
 cd "$work" || exit 2
 
 # ---- One rendering context and one window of the client's size ----
-CREATION_COUNT_FILE=$work/made LD_PRELOAD=$counter "$viewer" 2>"$work/err" &
+# A viewer built with AddressSanitizer wants its runtime first; the counter
+# only wraps calls, so the order does not matter here.
+ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 \
+  CREATION_COUNT_FILE=$work/made LD_PRELOAD=$counter "$viewer" 2>"$work/err" &
 pid=$!
 win=$(timeout 20 xdotool search --sync --onlyvisible --name '^OpenGL ' 2>/dev/null | head -n 1)
 check "the window appears" test -n "$win"
