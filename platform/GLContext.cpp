@@ -1,5 +1,5 @@
 // Device contexts and rendering contexts as handles over QOpenGLContext on a FormWindow.
-// Deliberately not: querying OpenGL errors, or making a context current again per frame.
+// Deliberately not: querying OpenGL errors, or another context: the one current one is only renewed around a swap.
 #include "platform/GLContext.h"
 
 #include <QOpenGLContext>

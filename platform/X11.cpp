@@ -1,3 +1,5 @@
+// The frame extents a window manager announces and the GLX configurations on offer,
+// asked on Qt's own X connection. Deliberately not: a connection of its own, or a long wait.
 #include "platform/X11.h"
 
 #include <QGuiApplication>

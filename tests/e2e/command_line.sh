@@ -5,8 +5,7 @@
 set -u
 viewer=$(realpath "$1")
 source "$(dirname "$0")/../support/drive-viewer.sh"
-work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
+make_work
 display=$DISPLAY
 
 # ---- Help, version and refusals: no window system is reachable ----

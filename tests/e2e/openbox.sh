@@ -6,15 +6,14 @@ set -u
 support=$(cd "$(dirname "$0")/../support" && pwd)
 . "$support/checks.sh"
 viewer=$(realpath "$1")
-work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null; wait 2>/dev/null; [ -n "${SHOTS:-}" ] && cp "$work"/*.png "$SHOTS"/ 2>/dev/null; rm -rf "$work"' EXIT
+make_work
 command -v openbox >/dev/null || { echo "openbox is not installed" >&2; exit 2; }
 cd "$work" || exit 2
 
 # Openbox's stock settings, not whatever the home folder holds.
 HOME=$work XDG_CONFIG_HOME=$work/config openbox --sm-disable >"$work/openbox.log" 2>&1 &
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-check "Openbox starts" wait_for 20 wm_running
+check "Openbox starts" within 20 wm_running
 
 start_viewer() {
   "$viewer" >"$work/out" 2>"$work/err" &
@@ -48,7 +47,7 @@ check "the start-up pointer is on the client centre" equals "$X,$Y" "$((client_x
 version=$(caption)
 xdotool mousemove_relative 1 0
 moved() { [ "$(caption)" != "$version" ]; }
-wait_for 5 moved
+within 5 moved
 check "the first mouse move leaves the camera at (0, 0, 10)" equals "$(caption)" "$version:  Kamera  odl=10, Phi=0, Theta=0"
 import -window root "$work/openbox-start.png"
 
@@ -61,7 +60,7 @@ title_y=$((client_y - top / 2))
 xdotool mousemove 400 "$title_y" click --repeat 2 --delay 80 1   # a double click on the title bar
 xdotool mousemove $((frame_right - 27)) "$title_y" click 1        # the button left of the close button
 xdotool windowsize "$win" 900 700
-stays() { ! wait_for 1 bash -c "[ \"\$(xwininfo -id $win | sed -n 's/^ *Width: *//p')\" != 775 ]"; }
+stays() { ! within 1 bash -c "[ \"\$(xwininfo -id $win | sed -n 's/^ *Width: *//p')\" != 775 ]"; }
 check "the window cannot be resized or maximised" stays
 check "and keeps its client size" equals "$(client_size)" "775x507"
 import -window root "$work/openbox-tried.png"

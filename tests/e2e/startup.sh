@@ -6,8 +6,7 @@ support=$(cd "$(dirname "$0")/../support" && pwd)
 . "$support/checks.sh"
 viewer=$(realpath "$1")
 counter=$(realpath "$2")
-work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
+make_work
 cd "$work" || exit 2
 
 # ---- One rendering context and one window of the client's size ----

@@ -8,22 +8,12 @@ set -u
 viewer=$(realpath "$1")
 count=${2:-2000}
 scripts=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
+. "$scripts/../support/checks.sh"
+make_work
 cd "$work" || exit 2
 cp "$scripts/../../assets/tekstura.jpg" .   # the sphere's picture, for Y and U
 
 fail() { echo "FAILED: $*" >&2; exit 1; }
-
-# Waits until COMMAND succeeds, for at most SECONDS.
-wait_for() {  # wait_for SECONDS COMMAND...
-  local until=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    [ $SECONDS -lt $until ] || return 1
-    sleep 0.05
-  done
-}
 
 "$viewer" >"$work/out" 2>"$work/err" &
 pid=$!
@@ -47,12 +37,12 @@ barrier() {
   [ -n "$box" ] || fail "the help box did not open"
   xdotool windowfocus --sync "$box" 2>/dev/null
   xdotool key Return
-  wait_for 10 no_box || fail "the help box did not close"
+  within 10 no_box || fail "the help box did not close"
   xdotool mousemove "$X" "$Y"
 }
 
 barrier
-wait_for 10 same || fail "the picture does not settle"
+within 10 same || fail "the picture does not settle"
 cp "$work/a.rgb" "$work/before.rgb"
 
 # The storm: switches and plain arrows at random.
@@ -85,7 +75,7 @@ for ((i = 0; i < ${#undo[@]}; i += 200)); do
   xdotool key --delay 0 "${undo[@]:i:200}"
 done
 barrier
-wait_for 20 shows "$work/before.rgb" || {
+within 20 shows "$work/before.rgb" || {
   different=$(compare -size "$(xwininfo -id "$win" | awk '/Width/{w=$2} /Height/{h=$2} END{print w "x" h}')" \
     -depth 8 -metric AE "rgb:$work/now.rgb" "rgb:$work/before.rgb" null: 2>&1)
   fail "after undoing the storm the picture differs from the one before it in $different pixels"
@@ -94,7 +84,7 @@ echo "storm and undo of $((2 * count)) keys handled in $((SECONDS - started)) s"
 kill -0 "$pid" 2>/dev/null || fail "the viewer ended during the storm"
 [ -s "$work/err" ] && { echo "stderr:" >&2; cat "$work/err" >&2; }
 xdotool key Escape
-wait_for 10 bash -c "! kill -0 $pid 2>/dev/null" || fail "Esc did not end the viewer"
+within 10 bash -c "! kill -0 $pid 2>/dev/null" || fail "Esc did not end the viewer"
 wait "$pid"
 status=$?
 [ "$status" -eq 0 ] || fail "exit status $status"

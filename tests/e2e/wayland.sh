@@ -7,15 +7,14 @@ set -u
 support=$(cd "$(dirname "$0")/../support" && pwd)
 . "$support/checks.sh"
 viewer=$(realpath "$1")
-work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null; wait 2>/dev/null; [ -n "${SHOTS:-}" ] && cp "$work"/*.png "$SHOTS"/ 2>/dev/null; rm -rf "$work"' EXIT
+make_work
 command -v weston >/dev/null || { echo "weston is not installed" >&2; exit 2; }
 
 export XDG_RUNTIME_DIR=$work/run
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 weston --backend=x11-backend.so --use-pixman --width=1280 --height=1000 --socket=wayland-glviewer \
   --no-config --idle-time=0 --log="$work/weston.log" &
-check "Weston starts" wait_for 20 test -S "$XDG_RUNTIME_DIR/wayland-glviewer"
+check "Weston starts" within 20 test -S "$XDG_RUNTIME_DIR/wayland-glviewer"
 output=$(xwininfo -root -tree | sed -n 's/^ *\(0x[0-9a-f]*\) "Weston Compositor.*/\1/p' | head -n 1)
 [ -n "$output" ] || { cat "$work/weston.log" >&2; echo "0 passed, 1 failed"; exit 1; }
 
@@ -80,7 +79,7 @@ start_viewer() {
   xdotool mousemove 1279 999
   env WAYLAND_DISPLAY=wayland-glviewer QT_QPA_PLATFORM=wayland "$viewer" >"$work/out" 2>"$work/err" &
   pid=$!
-  wait_for 20 find_client
+  within 20 find_client
 }
 
 # ---- A normal run, ended with Esc ----
@@ -141,7 +140,7 @@ check "the run prints at most one line on stderr" bash -c "[ \$(wc -l <'$work/er
 # ---- The title bar's close button ends the run as well ----
 # Weston fades a closed window out; the next one is looked for once it is gone.
 gone() { ! find_client; }
-wait_for 10 gone
+within 10 gone
 check "the window appears again" start_viewer
 if [ -n "${cx:-}" ]; then
   # Qt's title bar offers maximising even to a fixed-size window. Maximised,
@@ -150,7 +149,7 @@ if [ -n "${cx:-}" ]; then
   grown() { find_box && [ "$cw" -gt 775 ] && [ "$ch" -gt 507 ]; }
   for _ in 1 2 3 4 5; do
     title_button 35
-    wait_for 2 grown && break
+    within 2 grown && break
   done
   check "the maximise button keeps the run going" kill -0 "$pid"
   check "maximised, the client area grows" grown
@@ -159,7 +158,7 @@ if [ -n "${cx:-}" ]; then
     is_colour maximised.png 440 $((ch - 507 + 300)) "$blue"
   for _ in 1 2 3 4 5; do
     title_button 35
-    wait_for 2 find_client && break
+    within 2 find_client && break
   done
   check "restored, the window has its own size again" find_client
   check "and the first frame's picture" shows restored unchanged restored
@@ -168,7 +167,7 @@ if [ -n "${cx:-}" ]; then
   # click only once it has seen the pointer arrive.
   for _ in 1 2 3 4 5; do
     title_button 15
-    wait_for 2 bash -c "! kill -0 $pid 2>/dev/null" && break
+    within 2 bash -c "! kill -0 $pid 2>/dev/null" && break
   done
   wait_exit "$pid" 5
   check "the close button ends the process with status 0" equals "$status" 0 ||

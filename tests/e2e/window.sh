@@ -5,10 +5,9 @@ set -u
 scripts=$(cd "$(dirname "$0")" && pwd)
 viewer=$(realpath "$1")
 xclose=$(realpath "$2")
-work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
-cd "$work" || exit 2
 source "$scripts/../support/drive-viewer.sh"
+make_work
+cd "$work" || exit 2
 
 caption_is() { equals "$(xdotool getwindowname "$win")" "$1"; }
 caption_ends() {  # caption_ends TEXT: the caption ends with TEXT
@@ -29,7 +28,7 @@ close_viewer() {
 
 # Takes a picture of the window that differs from an earlier one.
 differs() {  # differs EARLIER LATER
-  shoot "$2" && [ "$(compare -metric AE "$1" "$2" null: 2>&1)" != 0 ]
+  shoot "$2" && differ "$1" "$2"
 }
 
 # ---- A normal run ----

@@ -5,8 +5,7 @@
 set -u
 source_dir=$(realpath "$1")
 source "$source_dir/tests/support/drive-viewer.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work
 "$source_dir/tools/make-icon.sh" "$work" >/dev/null
 check "make-icon.sh draws six sizes" equals "$(ls "$work" | wc -l)" 6
 for drawn in "$work"/*.png; do

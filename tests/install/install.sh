@@ -7,8 +7,7 @@ set -u
 build=$(realpath "$1")
 source_dir=$(realpath "$2")
 source "$source_dir/tests/support/drive-viewer.sh"
-work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
+make_work
 prefix="$work/pre fix"
 
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1

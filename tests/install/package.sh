@@ -5,8 +5,7 @@
 set -u
 build=$(realpath "$1")
 source "$(dirname "$0")/../support/drive-viewer.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work
 
 (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1)
 check "cpack builds the package" equals "$?" 0

@@ -18,21 +18,32 @@ check() {  # check DESCRIPTION COMMAND...
 
 equals() { [ "$1" = "$2" ] || { echo "  got '$1', expected '$2'" >&2; return 1; }; }
 
-# Runs COMMAND every 50 ms until it succeeds or SECONDS have passed.
-wait_for() {  # wait_for SECONDS COMMAND...
-  local limit=$(($(date +%s%N) + $1 * 1000000000))
+# Tries COMMAND again every 50 ms until it succeeds or LIMIT seconds have
+# passed; only the last try's complaints are shown.
+within() {  # within LIMIT COMMAND...
+  local end=$(($(date +%s%N) / 1000000 + $1 * 1000))
   shift
-  until "$@"; do
-    [ "$(date +%s%N)" -lt "$limit" ] || return 1
+  until "$@" 2>/dev/null; do
+    if [ $(($(date +%s%N) / 1000000)) -ge $end ]; then
+      "$@"
+      return
+    fi
     sleep 0.05
   done
+}
+
+# Makes the private folder $work, removed at the end together with every job
+# still running; with SHOTS=FOLDER the pictures taken there are kept.
+make_work() {
+  work=$(mktemp -d)
+  trap 'kill $(jobs -p) 2>/dev/null; wait 2>/dev/null; [ -n "${SHOTS:-}" ] && cp "$work"/*.png "$SHOTS"/ 2>/dev/null; rm -rf "$work"' EXIT
 }
 
 # Waits up to SECONDS for process PID to end; sets status to its exit status
 # ("timeout" when it did not end, and then it is killed).
 wait_exit() {  # wait_exit PID SECONDS
   status=timeout
-  if wait_for "$2" bash -c "! kill -0 $1 2>/dev/null"; then
+  if within "$2" bash -c "! kill -0 $1 2>/dev/null"; then
     wait "$1"
     status=$?
   else

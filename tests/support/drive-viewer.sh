@@ -2,35 +2,10 @@
 # (DISPLAY set, e.g. by with-xvfb.sh) from outside with xdotool and
 # ImageMagick. Source it; pictures go to $work, which the test sets.
 
-passed=0
-failed=0
-check() {  # check DESCRIPTION COMMAND...
-  local what=$1
-  shift
-  if "$@"; then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1))
-    echo "FAILED: $what" >&2
-  fi
-}
-equals() { [ "$1" = "$2" ] || { echo "  got '$1', expected '$2'" >&2; return 1; }; }
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
+
 fails() { ! "$@" 2>/dev/null; }  # fails COMMAND...: it must not succeed
 summary() { echo "$passed passed, $failed failed"; [ "$failed" -eq 0 ]; }
-
-# Tries COMMAND again every 50 ms until it succeeds or LIMIT seconds have
-# passed; only the last try's complaints are shown.
-within() {  # within LIMIT COMMAND...
-  local end=$(($(date +%s%N) / 1000000 + $1 * 1000))
-  shift
-  until "$@" 2>/dev/null; do
-    if [ $(($(date +%s%N) / 1000000)) -ge $end ]; then
-      "$@"
-      return
-    fi
-    sleep 0.05
-  done
-}
 
 # Where the client area stands and its centre: the window's designed place.
 client_x=192
@@ -45,14 +20,6 @@ key() { xdotool key --delay 50 "$@"; }
 boxes() { xdotool search --onlyvisible --name '^glviewer$' 2>/dev/null | wc -l; }
 boxes_are() { equals "$(boxes)" "$1"; }
 
-# R G B of one pixel of a picture.
-pixel() { convert "$1" -format '%[fx:int(255*p{'"$2,$3"'}.r)] %[fx:int(255*p{'"$2,$3"'}.g)] %[fx:int(255*p{'"$2,$3"'}.b)]' info:; }
-
-is_colour() {  # is_colour PICTURE X Y TEST-ON-R-G-B
-  local r g b
-  read -r r g b < <(pixel "$1" "$2" "$3")
-  eval "$4" || { echo "  pixel ($2, $3) is $r $g $b" >&2; return 1; }
-}
 shoot() { timeout 10 import -window "$win" "$1"; }
 shows() { shoot "$1" && is_colour "$@"; }  # shows PICTURE X Y TEST-ON-R-G-B
 
@@ -70,16 +37,7 @@ start_in() {
 
 # Waits for the viewer to end; sets status to its exit status, or to timeout
 # (and kills it) when it is still running after ten seconds.
-ended() { ! kill -0 "$pid" 2>/dev/null; }
-await_end() {
-  if within 10 ended 2>/dev/null; then
-    wait "$pid"
-    status=$?
-  else
-    status=timeout
-    kill "$pid" 2>/dev/null
-  fi
-}
+await_end() { wait_exit "$pid" 10; }
 
 # Shows the sphere (Y) and looks at it from the +x axis, where it stands
 # clear of the figure; fails unless a plain white sphere comes into view.
