@@ -12,7 +12,7 @@ TEST(BothWays, StoreTheSameBits)
     const std::vector<std::string> hardware = RecordWithLongDouble();
     const std::vector<std::string> mpfr = RecordWithMpfr();
     ASSERT_EQ(hardware.size(), mpfr.size());
-    ASSERT_GT(hardware.size(), 100000u);
+    ASSERT_GT(hardware.size(), 1000000u);
     int differences = 0;
     for (size_t i = 0; i < hardware.size(); ++i)
         if (hardware[i] != mpfr[i] && ++differences <= 20)

@@ -120,11 +120,13 @@ void Camera(Recorder& r)
             }
     }
 
-    // Random pointer positions with zooms between them, the camera carried on.
+    // Random pointer positions with zooms between them, the camera carried on:
+    // enough of them that the C library's arc tangent, off in the last bit of
+    // the 64 for a few arguments in a hundred, is caught in a stored double.
     std::mt19937 random(775507);
     std::uniform_int_distribution<int> x(-800, 1600), y(-600, 1100), wheel(-3, 3);
     Vector3 camera{0, 0, 10};
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < 100000; ++i) {
         const int steps = wheel(random);
         for (int s = 0; s < std::abs(steps); ++s)
             camera = Zoomed(camera, steps < 0 ? -1 : 1);
