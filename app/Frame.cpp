@@ -43,7 +43,7 @@ void TForm1::DrawFigure(float HalfWidth, float HalfHeight, float Depth)
     const Vector3 P{-HalfWidth, -HalfHeight, Depth};
     const Vector3 Q{HalfWidth, -HalfHeight, Depth};
     const Vector3 R{0, HalfHeight, Depth};
-    const Vector3 S{0, -HalfHeight, static_cast<float>(2.0f * Depth)};
+    const Vector3 S{0, -HalfHeight, 2.0f * Depth};
     static const GLfloat whiteSpecular[] = {1, 1, 1, 1};
     static const GLfloat blackSpecular[] = {0, 0, 0, 1};
 

@@ -67,7 +67,7 @@ void TForm1::FormCreate(TObject*)
 bool TForm1::SetupPixelFormat(HDC dc)
 {
     PIXELFORMATDESCRIPTOR pfd{};
-    pfd.nSize = sizeof(pfd);
+    pfd.nSize = sizeof(pfd);  // the header every request carries, read or not
     pfd.nVersion = 1;
     pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
     pfd.iPixelType = PFD_TYPE_RGBA;

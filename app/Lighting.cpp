@@ -3,6 +3,22 @@
 
 #include "platform/GL.h"
 
+namespace {
+
+// A spot light with a cone of 60 degrees either side of its direction:
+// where it stands, its two colours and where it shines, in this order.
+void SetSpotLight(GLenum light, const GLfloat* position, const GLfloat* diffuse, const GLfloat* specular,
+                  const GLfloat* direction)
+{
+    glLightfv(light, GL_POSITION, position);
+    glLightfv(light, GL_DIFFUSE, diffuse);
+    glLightfv(light, GL_SPECULAR, specular);
+    glLightfv(light, GL_SPOT_DIRECTION, direction);
+    glLightf(light, GL_SPOT_CUTOFF, 60.0f);
+}
+
+}  // namespace
+
 void TForm1::SetupLighting()
 {
     static const GLfloat ambient[] = {0.5f, 0.5f, 0.5f, 0.5f};
@@ -31,11 +47,7 @@ void TForm1::SetupLight1()
     static const GLfloat diffuse[] = {0.3f, 0.3f, 0.3f, 1};
     static const GLfloat specular[] = {1, 1, 1, 1};
     static const GLfloat direction[] = {0, 1, 0};
-    glLightfv(GL_LIGHT1, GL_POSITION, position);
-    glLightfv(GL_LIGHT1, GL_DIFFUSE, diffuse);
-    glLightfv(GL_LIGHT1, GL_SPECULAR, specular);
-    glLightfv(GL_LIGHT1, GL_SPOT_DIRECTION, direction);
-    glLightf(GL_LIGHT1, GL_SPOT_CUTOFF, 60.0f);
+    SetSpotLight(GL_LIGHT1, position, diffuse, specular, direction);
     glEnable(GL_LIGHT1);
 }
 
@@ -46,11 +58,7 @@ void TForm1::SetupLight2()
     static const GLfloat position[] = {10, 0, 0, 1};
     static const GLfloat colour[] = {10, 0, 0, 1};
     static const GLfloat direction[] = {-1, 0, 0};
-    glLightfv(GL_LIGHT2, GL_POSITION, position);
-    glLightfv(GL_LIGHT2, GL_DIFFUSE, colour);
-    glLightfv(GL_LIGHT2, GL_SPECULAR, colour);
-    glLightfv(GL_LIGHT2, GL_SPOT_DIRECTION, direction);
-    glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 60.0f);
+    SetSpotLight(GL_LIGHT2, position, colour, colour, direction);
 }
 
 // Left of the eye, shining right, in green; starts switched off.
@@ -59,9 +67,5 @@ void TForm1::SetupLight3()
     static const GLfloat position[] = {-10, 0, 0, 1};
     static const GLfloat colour[] = {0, 10, 0, 1};
     static const GLfloat direction[] = {1, 0, 0};
-    glLightfv(GL_LIGHT3, GL_POSITION, position);
-    glLightfv(GL_LIGHT3, GL_DIFFUSE, colour);
-    glLightfv(GL_LIGHT3, GL_SPECULAR, colour);
-    glLightfv(GL_LIGHT3, GL_SPOT_DIRECTION, direction);
-    glLightf(GL_LIGHT3, GL_SPOT_CUTOFF, 60.0f);
+    SetSpotLight(GL_LIGHT3, position, colour, colour, direction);
 }

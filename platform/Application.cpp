@@ -1,3 +1,5 @@
+// The application object on QApplication: one event loop, ended only by a quit request.
+// Deliberately not: handing Qt the command line, or letting a closed window end the run.
 #include "platform/Application.h"
 
 #include <QApplication>
@@ -107,22 +109,12 @@ void TApplication::Terminate()
     PostQuitMessage(0);
 }
 
-std::string TApplication::Title() const
-{
-    return QCoreApplication::applicationName().toStdString();
-}
-
 void TApplication::DestroyForms()
 {
     for (auto it = forms.rbegin(); it != forms.rend(); ++it)
         delete *it;
     forms.clear();
     mainForm_ = nullptr;
-}
-
-TApplication::~TApplication()
-{
-    DestroyForms();
 }
 
 void PostQuitMessage(int ExitCode)

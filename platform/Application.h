@@ -1,8 +1,6 @@
-// The application object: builds the forms, runs the message loop, and shows
-// in an error box any exception that escapes an event handler.
+// Supplies the application object: building forms, the message loop, quit requests, the handler error box.
+// Deliberately not: command-line arguments, nor quitting when the last window closes (the main form's close does).
 #pragma once
-
-#include <string>
 
 #include "platform/Types.h"
 
@@ -34,10 +32,6 @@ public:
     void Terminate();
 
     TForm* MainForm() const { return mainForm_; }
-    std::string Title() const;
-
-    // Destroys the forms; the process may then end.
-    ~TApplication() override;
 
 private:
     void Adopt(TForm* form);

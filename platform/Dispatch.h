@@ -1,5 +1,5 @@
-// Internal to the layer: every call into program code goes through Dispatch,
-// so that an exception escaping a handler is shown and the loop goes on.
+// Internal: the one way from Qt into program code; an escaping exception is shown
+// in the error box and the loop goes on. It neither logs, rethrows nor stops the loop.
 #pragma once
 
 #include <exception>

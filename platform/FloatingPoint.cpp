@@ -1,3 +1,5 @@
+// The floating-point environment through <fenv.h> and the x87 control word.
+// Set once on the calling thread at start; never saved or restored.
 #include "platform/FloatingPoint.h"
 
 #include <fenv.h>

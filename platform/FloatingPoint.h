@@ -1,6 +1,5 @@
-// The floating-point environment the program's arithmetic is written for:
-// all exceptions masked, round to nearest even, x87 intermediates in the
-// 80-bit extended format (64-bit significand).
+// Supplies the floating-point environment: exceptions masked, nearest-even rounding, x87 80-bit extended precision.
+// Deliberately not: narrowing SSE float and double results, which each keep their own type.
 #pragma once
 
 void SetFloatingPointConventions();

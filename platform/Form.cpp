@@ -1,3 +1,5 @@
+// The form on a QWindow: designed settings, caption, client geometry, close and create.
+// Deliberately not: a widget tree or a backing store; OpenGL owns the whole client area.
 #include "platform/Form.h"
 
 #include <QCloseEvent>

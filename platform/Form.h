@@ -1,4 +1,5 @@
-// The form: one top-level window with a client area that OpenGL draws into.
+// Supplies the form: one top-level window with a caption, a fixed client area that
+// OpenGL draws into, and its events. Deliberately not: child controls, menus, or paint of its own.
 #pragma once
 
 #include <memory>

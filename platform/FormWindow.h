@@ -1,4 +1,5 @@
-// Internal to the layer: the Qt window behind a TForm.
+// Internal: the QWindow behind a TForm, handing Qt's events to the form's handlers.
+// Deliberately not: closing itself; a close request only asks the form, which decides.
 #pragma once
 
 #include <QWindow>
@@ -12,7 +13,6 @@ public:
     explicit FormWindow(TForm* form);
     ~FormWindow() override;
 
-    HWND hwnd() const { return handle_; }
     // Creates the native window on first use and registers its handle.
     HWND ensureHandle();
     // The pixel format lives with the window: it can be set once.

@@ -1,3 +1,5 @@
+// The decimal separator from QLocale's system locale, read once.
+// Deliberately not: following a locale change while the program runs.
 #include "platform/FormatSettings.h"
 
 #include <QLocale>

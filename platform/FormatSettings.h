@@ -1,4 +1,5 @@
-// The user's regional settings, as far as the program shows numbers.
+// Supplies the user's regional settings, as far as the program shows numbers.
+// Deliberately not: grouping, dates or other formats, nor following a change after start.
 #pragma once
 
 #include <string>

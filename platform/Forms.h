@@ -1,4 +1,5 @@
-// Everything a form-based program needs from the window-system layer.
+// Supplies everything a form-based program includes from the window-system layer.
+// Deliberately not: any Qt type; Qt stays inside the layer.
 #pragma once
 
 #include "platform/Application.h"

@@ -1,4 +1,5 @@
-// OpenGL 1.1 and GLU, as the system provides them.
+// Supplies OpenGL 1.1 and GLU as the system provides them, and their version texts.
+// Deliberately not: a function loader or extensions; OpenGL 1.1 and GLU are enough.
 #pragma once
 
 #include <GL/gl.h>

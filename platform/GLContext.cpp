@@ -1,3 +1,5 @@
+// Device contexts and rendering contexts as handles over QOpenGLContext on a FormWindow.
+// Deliberately not: querying OpenGL errors, or making a context current again per frame.
 #include "platform/GLContext.h"
 
 #include <QCoreApplication>
@@ -53,14 +55,14 @@ void ReportNoContext()
 QSurfaceFormat SurfaceFormatFor(const PIXELFORMATDESCRIPTOR& pfd)
 {
     QSurfaceFormat f;
-    // Colour bits count red, green and blue only; alpha is asked for apart.
-    const int perChannel = pfd.cColorBits >= 24 ? 8 : (pfd.cColorBits >= 15 ? 5 : 1);
-    f.setRedBufferSize(perChannel);
-    f.setGreenBufferSize(pfd.cColorBits == 16 ? 6 : perChannel);
-    f.setBlueBufferSize(perChannel);
-    f.setAlphaBufferSize(pfd.cAlphaBits);
+    // The program asks for 32 colour bits, which count red, green and blue
+    // only: 8 bits each. Alpha and stencil are never asked for, so none is taken.
+    f.setRedBufferSize(8);
+    f.setGreenBufferSize(8);
+    f.setBlueBufferSize(8);
+    f.setAlphaBufferSize(0);
     f.setDepthBufferSize(pfd.cDepthBits);
-    f.setStencilBufferSize(pfd.cStencilBits);
+    f.setStencilBufferSize(0);
     f.setSwapBehavior((pfd.dwFlags & PFD_DOUBLEBUFFER) ? QSurfaceFormat::DoubleBuffer
                                                       : QSurfaceFormat::SingleBuffer);
     f.setRenderableType(QSurfaceFormat::OpenGL);

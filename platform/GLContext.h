@@ -1,6 +1,5 @@
-// Device contexts, pixel formats and OpenGL rendering contexts of a window,
-// and the buffer swap. Every call takes stale or zero handles quietly and
-// answers with its failure value.
+// Supplies device contexts, pixel formats, OpenGL rendering contexts and the buffer swap.
+// Deliberately not: shared contexts, other threads, or errors: stale or zero handles get the failure value.
 #pragma once
 
 #include <cstdint>
@@ -10,18 +9,15 @@
 using DWORD = std::uint32_t;
 using BYTE = std::uint8_t;
 
-// The request for a pixel format; fields the layer does not look at are left out.
+// The request for a pixel format, as far as the program fills it: alpha,
+// accumulation, stencil and auxiliary buffers are never asked for and have no field.
 struct PIXELFORMATDESCRIPTOR {
-    WORD nSize;
+    WORD nSize;  // nSize and nVersion: the header every request carries; not read
     WORD nVersion;
     DWORD dwFlags;
     BYTE iPixelType;
-    BYTE cColorBits;
-    BYTE cAlphaBits;
-    BYTE cAccumBits;
+    BYTE cColorBits;  // the layer offers 8 bits a channel, the 32 bits the program asks for
     BYTE cDepthBits;
-    BYTE cStencilBits;
-    BYTE cAuxBuffers;
     BYTE iLayerType;
 };
 

@@ -1,3 +1,5 @@
+// The JPEG picture on libjpeg's decompressor, from a file read whole into memory.
+// Deliberately not: libjpeg's warnings, or its own exit on a fatal error (it jumps back).
 #include "platform/JpegImage.h"
 
 #include <fcntl.h>

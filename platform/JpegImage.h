@@ -1,5 +1,5 @@
-// A JPEG picture read from a file and decoded with libjpeg: header first,
-// pixels on demand, as 32-bit values whose bytes read R, G, B, 255 in memory.
+// Supplies a JPEG picture from a file, decoded by libjpeg: header first, pixels on demand as bytes R, G, B, 255.
+// Deliberately not: encoding, scaling, colour management, CMYK, or pictures beyond MaxPictureBytes.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// Qt's logical keys and X11 key codes turned into virtual-key codes and modifier sets.
+// Deliberately not: the keyboard layout's own symbols where the key's position is what counts.
 #include "platform/Keyboard.h"
 
 namespace {

@@ -1,5 +1,5 @@
-// Key presses as virtual-key codes: letters give the capital letter's code and
-// main-row digits the digit's, whatever Shift, Caps Lock or the layout say.
+// Supplies key presses as virtual-key codes: letters and main-row digits as capitals, whatever Shift or layout say.
+// Deliberately not: key releases, repeat counts or text input; a key it cannot name gives 0.
 #pragma once
 
 #include <QtGlobal>

@@ -1,3 +1,5 @@
+// ShowMessage on QMessageBox, its nested loop running the other windows' paint and timers.
+// Deliberately not: an icon, other buttons, or an answer; it returns when the box is closed.
 #include "platform/MessageBox.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,5 @@
-// A modal message box with one OK button. Lines are separated by a lone CR.
-// While it is open the other windows take no input, but they still repaint
-// and timers still tick.
+// Supplies ShowMessage: a modal message box with one OK button, lines separated by a lone CR.
+// Deliberately not: blocking repaints or timers; while it is open they go on, only input stops.
 #pragma once
 
 #include <string>

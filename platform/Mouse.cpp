@@ -1,3 +1,5 @@
+// The mouse object on QCursor, checking afterwards where the pointer went.
+// Deliberately not: retrying a refused move, or calling a move clipped at the screen edge a refusal.
 #include "platform/Mouse.h"
 
 #include <QCursor>

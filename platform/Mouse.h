@@ -1,4 +1,5 @@
-// The mouse object: where the pointer is, and moving it.
+// Supplies the mouse object: where the pointer is, and moving it.
+// Deliberately not: capture or cursor shapes; a move the system refuses raises EOSError.
 #pragma once
 
 #include <stdexcept>

@@ -1,3 +1,5 @@
+// The periodic timer on a precise QTimer, its ticks dispatched like any handler.
+// Deliberately not: a one-shot mode, or ticks while disabled or with interval 0.
 #include "platform/Timer.h"
 
 #include <QTimer>

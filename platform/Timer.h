@@ -1,4 +1,5 @@
-// A periodic timer on the user-interface thread. Late ticks are dropped, never piled up.
+// Supplies a periodic timer on the user-interface thread.
+// Deliberately not: catching up; late ticks are dropped, never piled up.
 #pragma once
 
 #include <memory>
@@ -14,7 +15,6 @@ public:
     TTimer(const TTimer&) = delete;
     TTimer& operator=(const TTimer&) = delete;
 
-    unsigned Interval() const { return interval_; }
     void SetInterval(unsigned milliseconds);
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);

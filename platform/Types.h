@@ -1,4 +1,5 @@
-// Plain value types the window-system layer hands to the program.
+// Supplies the plain value types the layer hands the program: handles, points,
+// modifier sets, close actions and the event signatures. Deliberately not: any behaviour or Qt type.
 #pragma once
 
 #include <cstdint>
@@ -38,7 +39,6 @@ public:
         for (TShiftStateItem i : items)
             bits_ |= i;
     }
-    bool Contains(TShiftStateItem i) const { return (bits_ & i) != 0; }
     TShiftState& operator<<(TShiftStateItem i)
     {
         bits_ |= i;
@@ -51,7 +51,9 @@ private:
     unsigned bits_ = 0;
 };
 
-enum TCloseAction { caNone, caHide, caFree, caMinimize };
+// What a close does: caHide is the toolkit's default; caNone, set by an OnClose
+// handler, cancels it.
+enum TCloseAction { caNone, caHide };
 
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;

@@ -1,4 +1,5 @@
-// Virtual-key codes, as key events carry them.
+// Supplies the virtual-key codes that key events carry.
+// Deliberately not: names for letters and main-row digits, which are their own capital ASCII codes.
 #pragma once
 
 #include "platform/Types.h"
@@ -9,4 +10,3 @@ constexpr WORD VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_SHIFT = 0x10,
                VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28, VK_INSERT = 0x2D, VK_DELETE = 0x2E,
                VK_NUMPAD0 = 0x60, VK_MULTIPLY = 0x6A, VK_ADD = 0x6B, VK_SUBTRACT = 0x6D,
                VK_DECIMAL = 0x6E, VK_DIVIDE = 0x6F, VK_F1 = 0x70;
-// Letters and main-row digits are their own capital ASCII codes: 'A' (0x41), '1' (0x31).

@@ -3,11 +3,9 @@
 # qemu-aarch64 user-mode emulation; the virtual X servers stay native.
 # Installs what is missing first (scripts/install-deps-arm64.sh).
 #
-# Left out under emulation, since they time what they watch rather than wait
-# for it: the long end-to-end script (glviewer_end_to_end, fixed pauses
-# between its key presses; the start-and-Esc run stands in for it) and the two
-# cases that count timer ticks behind a message box during a fixed 300 or
-# 400 ms, which an emulated box takes most of to open.
+# Left out under emulation: the two cases that count timer ticks behind a
+# message box during a fixed 300 or 400 ms, which an emulated box takes most
+# of to open, so that they time the emulator rather than the viewer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-arm64"
@@ -20,4 +18,4 @@ cmake --build "$build" -j "${JOBS:-8}"
 
 cd "$build"
 GTEST_FILTER='-Services.MessageBoxIsModalWithOneOkAndTimersTickMeanwhile:Keys.HelpShowsTheVersionsAndKeysWhileTheAnimationGoesOn' \
-  ctest --output-on-failure -j "${JOBS:-8}" -E '^glviewer_end_to_end$'
+  ctest --output-on-failure -j "${JOBS:-8}"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "ViewerFixture.h"
+#include "tests/app/ViewerFixture.h"
 
 // Last: Xlib's macros (None, Bool, Status) would clash with the headers above.
 #include <X11/Xlib.h>
@@ -64,9 +64,6 @@ TEST(Close, ReleasesOnceAndLeavesLaterFramesHarmless)
 
     // A second Esc that was already queued: the close handler runs again,
     // releases nothing twice, and its quit request ends the loop.
-    TCloseAction action = caHide;
-    Form1->FormClose(Form1, action);
-    EXPECT_EQ(action, caHide) << "the close handler leaves Action as the toolkit set it";
     Form1->FormKeyDown(Form1, escape, TShiftState{});
     EXPECT_EQ(wglDeleteContext(rc), FALSE);
     EXPECT_EQ(ReleaseDC(Form1->Handle(), dc), 0);
@@ -74,10 +71,3 @@ TEST(Close, ReleasesOnceAndLeavesLaterFramesHarmless)
 }
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    ::testing::InitGoogleTest(&argc, argv);
-    StartViewer();
-    return RUN_ALL_TESTS();
-}

@@ -6,9 +6,10 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "tests/support/ModalProbe.h"
-#include "ViewerFixture.h"
+#include "tests/app/ViewerFixture.h"
 
 namespace {
 
@@ -37,6 +38,14 @@ struct Switch {
 };
 
 bool Enabled(GLenum cap) { return glIsEnabled(cap) == GL_TRUE; }
+
+// Every switch a command key flips, in one list.
+std::vector<bool> AllSwitches()
+{
+    return {Enabled(GL_LIGHT0), Enabled(GL_LIGHT1), Enabled(GL_LIGHT2), Enabled(GL_LIGHT3),
+            Enabled(GL_BLEND), Enabled(GL_POINT_SMOOTH), Form1->FaceColours, Form1->SphereTextured,
+            Form1->MouseCamera, Form1->SphereVisible, Form1->Timer1.Enabled()};
+}
 
 TEST_F(Keys, EachCommandFlipsItsSwitchAndASecondPressFlipsItBack)
 {
@@ -88,7 +97,7 @@ TEST_F(Keys, SmoothingFollowsPointSmoothingAlone)
     glDisable(GL_POLYGON_SMOOTH);
 }
 
-TEST_F(Keys, ArrowsStepTheFieldOfTheirModifierSetAndNothingElse)
+TEST_F(Keys, ArrowsStepTheFieldOfTheirModifierSetAndOtherKeysChangeNothing)
 {
     struct Case {
         const char* name;
@@ -117,17 +126,21 @@ TEST_F(Keys, ArrowsStepTheFieldOfTheirModifierSetAndNothingElse)
         {"Alt alone", VK_MENU, {ssAlt}, 0, 0, 0, 0, 0},
         {"Z, no command", 'Z', {}, 0, 0, 0, 0, 0},
         {"keypad 1, not the digit", VK_NUMPAD0 + 1, {}, 0, 0, 0, 0, 0},
+        {"keypad +", VK_ADD, {}, 0, 0, 0, 0, 0},
+        {"Ctrl+keypad -", VK_SUBTRACT, {ssCtrl}, 0, 0, 0, 0, 0},
+        {"a key with no code", 0, {}, 0, 0, 0, 0, 0},
+        {"Shift with a key with no code", 0, {ssShift}, 0, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
         SetUp();
-        const bool light0 = Enabled(GL_LIGHT0);
+        const std::vector<bool> switches = AllSwitches();
         EXPECT_TRUE(DrawsAFrame([&] { Press(c.key, c.shift); })) << c.name;
         EXPECT_EQ(Bits(Form1->AngleY), Bits(c.angleY)) << c.name;
         EXPECT_EQ(Bits(Form1->AngleX), Bits(c.angleX)) << c.name;
         EXPECT_EQ(Bits(Form1->OffsetX), Bits(c.offsetX)) << c.name;
         EXPECT_EQ(Bits(Form1->OffsetY), Bits(c.offsetY)) << c.name;
         EXPECT_EQ(Bits(Form1->OffsetZ), Bits(c.offsetZ)) << c.name;
-        EXPECT_EQ(Enabled(GL_LIGHT0), light0) << c.name;
+        EXPECT_EQ(AllSwitches(), switches) << c.name << ": a switch was flipped";
     }
 }
 
@@ -184,12 +197,3 @@ TEST_F(Keys, HelpShowsTheVersionsAndKeysWhileTheAnimationGoesOn)
 }
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    ::testing::InitGoogleTest(&argc, argv);
-    StartViewer();
-    const int result = RUN_ALL_TESTS();
-    StopViewer();
-    return result;
-}

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "ViewerFixture.h"
+#include "tests/app/ViewerFixture.h"
 #include "tests/support/ExtendedReference.h"
 
 namespace {
@@ -184,12 +184,3 @@ TEST_F(MouseCamera, WheelStepsTenPercentBySignAlone)
 }
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    ::testing::InitGoogleTest(&argc, argv);
-    StartViewer();
-    const int result = RUN_ALL_TESTS();
-    StopViewer();
-    return result;
-}

@@ -11,7 +11,7 @@
 
 #include "tests/support/JpegFixtures.h"
 #include "tests/support/ModalProbe.h"
-#include "ViewerFixture.h"
+#include "tests/app/ViewerFixture.h"
 
 namespace {
 
@@ -64,6 +64,17 @@ void Press(WORD key)
 
 class Texture : public ::testing::Test {
 protected:
+    // The program reads its picture from the current folder: a private one.
+    static void SetUpTestSuite()
+    {
+        dir = fixtures::TempDir();
+        ASSERT_EQ(::chdir(dir.c_str()), 0) << dir;
+    }
+    static void TearDownTestSuite()
+    {
+        (void)::chdir("/");
+        fixtures::Run("rm -rf '" + dir + "'");
+    }
     void SetUp() override
     {
         fixtures::Run("rm -rf '" + dir + "'/*");
@@ -204,16 +215,3 @@ TEST_F(Texture, AOnePixelPictureTintsTheWholeSphere)
 }
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    ::testing::InitGoogleTest(&argc, argv);
-    dir = fixtures::TempDir();
-    if (::chdir(dir.c_str()) != 0)
-        return 1;
-    StartViewer();
-    const int result = RUN_ALL_TESTS();
-    StopViewer();
-    fixtures::Run("rm -rf '" + dir + "'");
-    return result;
-}

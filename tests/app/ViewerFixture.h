@@ -2,19 +2,18 @@
 // virtual X server, and frames read back from its OpenGL context.
 #pragma once
 
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <ctime>
 #include <ostream>
 #include <string>
 
 #include "platform/FloatingPoint.h"
 #include "platform/GL.h"
 #include "app/Unit1.h"
+#include "tests/support/Pump.h"
 
 struct Rgb {
     int r, g, b;
@@ -38,20 +37,18 @@ inline void StartViewer()
         paint(sender);
     };
     Form1->Show();
-    for (int i = 0; i < 500 && paints == 0; ++i) {
-        Application->ProcessMessages();
-        timespec pause{0, 10'000'000};
-        nanosleep(&pause, nullptr);
-    }
-    if (paints == 0) {
+    if (!PumpUntil([] { return paints > 0; })) {
         std::fprintf(stderr, "the viewer window was never painted\n");
         std::exit(1);
     }
 }
 
-// Closes the window as the program ends and lets the loop destroy it.
+// Closes the window as the program ends and lets the loop destroy it; nothing
+// when a test has already ended the run.
 inline void StopViewer()
 {
+    if (!Application->MainForm())
+        return;
     Form1->Close();
     Application->Run();  // ends at the close's quit request
 }

@@ -1,13 +1,14 @@
 // The viewer after start-up and its frames, in a real OpenGL context.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "SceneModel.h"
-#include "ViewerFixture.h"
+#include "tests/app/SceneModel.h"
+#include "tests/app/ViewerFixture.h"
 
 namespace {
 
@@ -134,8 +135,6 @@ TEST_F(Viewer, CaptionFieldsAndCursorAfterStartUp)
     ASSERT_GT(std::strlen(version), 0u);
     EXPECT_EQ(Form1->Caption(), std::string("OpenGL ") + version);
 
-    EXPECT_EQ(Form1->Timer1.Interval(), 10u);
-    EXPECT_FALSE(Form1->Timer1.Enabled());
     EXPECT_NE(Form1->WindowDC, HDC{});
     EXPECT_NE(Form1->GLContext, HGLRC{});
     EXPECT_EQ(wglGetCurrentDC(), Form1->WindowDC);
@@ -151,6 +150,24 @@ TEST_F(Viewer, CaptionFieldsAndCursorAfterStartUp)
     EXPECT_EQ(Mouse->CursorPos(), centre);
 }
 
+TEST_F(Viewer, AnimationTimerIsOffAtStartAndThenTicksEveryTenMilliseconds)
+{
+    // For as long as ten ticks of 10 ms, the animation does not turn.
+    ASSERT_TRUE(PumpForTicks(10, 10));
+    EXPECT_EQ(Form1->AngleY, 0.0f) << "the animation ran before it was switched on";
+
+    // Switched on, its ticks turn the figure, none sooner than 10 ms after the last.
+    const int ticks = 20;
+    const auto start = std::chrono::steady_clock::now();
+    Form1->Timer1.SetEnabled(true);
+    const bool ticked = PumpUntil([&] { return Form1->AngleY >= ticks; });
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    Form1->Timer1.SetEnabled(false);
+    ASSERT_TRUE(ticked) << "only " << Form1->AngleY << " ticks in 5 s";
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
+    EXPECT_GE(ms, 9 * ticks) << ticks << " ticks took " << ms << " ms";
+}
+
 // FormCreate's values, read before any test changed them.
 struct StartValues {
     float angleY, angleX, offsetX, offsetY, offsetZ;
@@ -158,6 +175,17 @@ struct StartValues {
     bool faceColours, sphereVisible, sphereTextured;
 };
 StartValues startValues;
+
+// Runs once the window has been shown, before the first test.
+class RecordStartValues : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        startValues = {Form1->AngleY, Form1->AngleX, Form1->OffsetX, Form1->OffsetY, Form1->OffsetZ,
+                       Form1->CameraPos, Form1->FaceColours, Form1->SphereVisible, Form1->SphereTextured};
+    }
+};
+::testing::Environment* const recordStartValues = ::testing::AddGlobalTestEnvironment(new RecordStartValues);
 
 TEST(ViewerStart, FieldsHoldTheirStartValues)
 {
@@ -396,14 +424,3 @@ TEST_F(Viewer, AxesAreWhiteAndStayPutWhenTheFigureMoves)
 }
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    ::testing::InitGoogleTest(&argc, argv);
-    StartViewer();
-    startValues = {Form1->AngleY, Form1->AngleX, Form1->OffsetX, Form1->OffsetY, Form1->OffsetZ,
-                   Form1->CameraPos, Form1->FaceColours, Form1->SphereVisible, Form1->SphereTextured};
-    const int result = RUN_ALL_TESTS();
-    StopViewer();
-    return result;
-}

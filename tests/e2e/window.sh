@@ -23,6 +23,28 @@ check() {  # check DESCRIPTION COMMAND...
 }
 equals() { [ "$1" = "$2" ] || { echo "  got '$1', expected '$2'" >&2; return 1; }; }
 
+# Tries COMMAND again every 50 ms until it succeeds or LIMIT seconds have
+# passed; only the last try's complaints are shown.
+within() {  # within LIMIT COMMAND...
+  local end=$(($(date +%s%N) / 1000000 + $1 * 1000))
+  shift
+  until "$@" 2>/dev/null; do
+    if [ $(($(date +%s%N) / 1000000)) -ge $end ]; then
+      "$@"
+      return
+    fi
+    sleep 0.05
+  done
+}
+
+ended() { ! kill -0 "$pid" 2>/dev/null; }
+caption_is() { equals "$(xdotool getwindowname "$win")" "$1"; }
+caption_ends() {  # caption_ends TEXT: the caption ends with TEXT
+  local caption
+  caption=$(xdotool getwindowname "$win")
+  [ "${caption%"$1"}" != "$caption" ] || { echo "  caption is '$caption'" >&2; return 1; }
+}
+
 # Starts the viewer in the folder $here (the work folder unless set); sets
 # pid and win. Extra arguments go to env.
 start_viewer() {
@@ -32,19 +54,22 @@ start_viewer() {
   [ -n "$win" ]
 }
 
+# Waits for the viewer to end; sets status to its exit status, or to timeout
+# (and kills it) when it is still running after ten seconds.
+await_end() {
+  if within 10 ended 2>/dev/null; then
+    wait "$pid"
+    status=$?
+  else
+    status=timeout
+    kill "$pid" 2>/dev/null
+  fi
+}
+
 # Closes the window as a window manager does; sets status to the exit status.
 close_viewer() {
   "$xclose" "$win"
-  status=timeout
-  for _ in $(seq 1 100); do
-    if ! kill -0 "$pid" 2>/dev/null; then
-      wait "$pid"
-      status=$?
-      return
-    fi
-    sleep 0.1
-  done
-  kill "$pid" 2>/dev/null
+  await_end
 }
 
 # R G B of one pixel of a picture.
@@ -56,10 +81,17 @@ is_colour() {  # is_colour PICTURE X Y TEST-ON-R-G-B
   eval "$4" || { echo "  pixel ($2, $3) is $r $g $b" >&2; return 1; }
 }
 
+shoot() { import -window "$win" "$1"; }
+# Takes a picture of the window and tests one of its pixels.
+shows() { shoot "$1" && is_colour "$@"; }  # shows PICTURE X Y TEST-ON-R-G-B
+# Takes a picture of the window that differs from an earlier one.
+differs() {  # differs EARLIER LATER
+  shoot "$2" && [ "$(compare -metric AE "$1" "$2" null: 2>&1)" != 0 ]
+}
+
 # ---- A normal run ----
 check "the window appears with its caption" start_viewer
 [ -n "${win:-}" ] || { echo "0 passed, $((failed)) failed"; exit 1; }
-sleep 0.5
 
 caption=$(xdotool getwindowname "$win")
 check "caption is 'OpenGL ' and the driver's version" grep -qE '^OpenGL [0-9]+\.[0-9]+' <<<"$caption"
@@ -76,53 +108,45 @@ check "maximum size is the client size" grep -q 'maximum size: 775 by 507' <<<"$
 eval "$(xdotool getmouselocation --shell)"
 check "cursor on the centre of the client area" equals "$X,$Y" "$((192 + 387)),$((125 + 253))"
 
-import -window "$win" shot.png
+check "right slanted face is blue" within 10 shows shot.png 440 300 '[ $b -gt 150 ] && [ $r -eq 0 ] && [ $g -eq 0 ]'
 check "background is black" is_colour shot.png 20 20 '[ $r -eq 0 ] && [ $g -eq 0 ] && [ $b -eq 0 ]'
-check "right slanted face is blue" is_colour shot.png 440 300 '[ $b -gt 150 ] && [ $r -eq 0 ] && [ $g -eq 0 ]'
 check "left slanted face is red over yellow" is_colour shot.png 330 300 '[ $r -gt 150 ] && [ $g -gt 20 ] && [ $g -lt $r ] && [ $b -eq 0 ]'
 axis() { is_colour shot.png 480 253 '[ $r -gt 200 ] && [ $r -eq $g ] && [ $g -eq $b ]' 2>/dev/null ||
          is_colour shot.png 480 254 '[ $r -gt 200 ] && [ $r -eq $g ] && [ $g -eq $b ]'; }
 check "x axis is white" axis
 
 # ---- Real key presses (XTEST), to the window under the pointer ----
-key() { xdotool key --delay 50 "$@"; sleep 0.3; }
+key() { xdotool key --delay 50 "$@"; }
 
 key r
-import -window "$win" opaque.png
-check "R makes the red face opaque" is_colour opaque.png 330 300 '[ $r -gt 150 ] && [ $g -eq 0 ] && [ $b -eq 0 ]'
+check "R makes the red face opaque" within 5 shows opaque.png 330 300 '[ $r -gt 150 ] && [ $g -eq 0 ] && [ $b -eq 0 ]'
 key r
-import -window "$win" blended.png
-check "a second R blends it again" is_colour blended.png 330 300 '[ $g -gt 20 ]'
+check "a second R blends it again" within 5 shows blended.png 330 300 '[ $g -gt 20 ]'
 
 # Shift+3 arrives as '#' on this layout: still light 2, whose red floods the white axis.
 key shift+3
-import -window "$win" light2.png
-reddish() { is_colour light2.png 480 "$1" '[ $r -gt $((g + 5)) ]' 2>/dev/null; }
-check "Shift+3 switches the red light on" bash -c "$(declare -f pixel is_colour reddish); reddish 253 || reddish 254"
+reddish() { shoot light2.png && { is_colour light2.png 480 253 "$1" || is_colour light2.png 480 254 "$1"; }; }
+check "Shift+3 switches the red light on" within 5 reddish '[ $r -gt $((g + 5)) ]'
 key 3
+check "3 switches it off again" within 5 reddish '[ $r -gt 200 ] && [ $r -eq $g ] && [ $g -eq $b ]'
 
 key Right
-import -window "$win" turned.png
-check "Right turns the figure" bash -c "[ \"\$(compare -metric AE shot.png turned.png null: 2>&1)\" != 0 ]"
+check "Right turns the figure" within 5 differs shot.png turned.png
 
 key q
-sleep 0.5
-import -window "$win" spin1.png
-sleep 0.3
-import -window "$win" spin2.png
-check "Q starts the animation" bash -c "[ \"\$(compare -metric AE spin1.png spin2.png null: 2>&1)\" != 0 ]"
+shoot spin1.png
+check "Q starts the animation" within 5 differs spin1.png spin2.png
 
 key F1
 box=$(timeout 10 xdotool search --sync --onlyvisible --name '^glviewer$' 2>/dev/null | head -n 1)
 check "F1 opens the help box" test -n "$box"
-import -window "$win" behind1.png
-sleep 0.3
-import -window "$win" behind2.png
-check "the animation goes on behind the help box" bash -c "[ \"\$(compare -metric AE behind1.png behind2.png null: 2>&1)\" != 0 ]"
+shoot behind1.png
+check "the animation goes on behind the help box" within 5 differs behind1.png behind2.png
+no_box() { ! xdotool search --onlyvisible --name '^glviewer$' >/dev/null 2>&1; }
 if [ -n "$box" ]; then
   xdotool windowfocus --sync "$box" 2>/dev/null
   key Return
-  check "Return closes the help box" bash -c "! xdotool search --onlyvisible --name '^glviewer\$' >/dev/null 2>&1"
+  check "Return closes the help box" within 5 no_box
 fi
 xdotool mousemove $((192 + 387)) $((125 + 253))
 key q
@@ -131,27 +155,20 @@ key q
 version=${caption#OpenGL }
 version=${version%%:  Kamera*}
 xdotool mousemove 192 125
-sleep 0.3
 check "the pointer at the top-left corner turns the camera" \
-  equals "$(xdotool getwindowname "$win")" "OpenGL $version:  Kamera  odl=10, Phi=135, Theta=127"
+  within 5 caption_is "OpenGL $version:  Kamera  odl=10, Phi=135, Theta=127"
 xdotool mousemove $((192 + 387 + 200)) $((125 + 253))
-sleep 0.3
-check "right of the centre on its row" grep -qE 'Phi=0, Theta=47$' <<<"$(xdotool getwindowname "$win")"
+check "right of the centre on its row" within 5 caption_ends 'Phi=0, Theta=47'
 
 # With the left button held from inside, moves outside the client area still count.
 xdotool mousemove $((192 + 387)) $((125 + 253)) mousedown 1
 xdotool mousemove 100 100
-sleep 0.3
-check "a drag outside the client area steers on" grep -qE 'Phi=138, Theta=149$' <<<"$(xdotool getwindowname "$win")"
+check "a drag outside the client area steers on" within 5 caption_ends 'Phi=138, Theta=149'
 xdotool mouseup 1
 xdotool mousemove $((192 + 387)) $((125 + 253))
 
 key Escape
-status=timeout
-for _ in $(seq 1 100); do
-  kill -0 "$pid" 2>/dev/null || { wait "$pid"; status=$?; break; }
-  sleep 0.1
-done
+await_end
 check "Esc ends the process with status 0" equals "$status" 0
 check "a normal run prints nothing on stderr about OpenGL" bash -c "! grep -q OpenGL '$work/err'"
 
@@ -159,13 +176,10 @@ check "a normal run prints nothing on stderr about OpenGL" bash -c "! grep -q Op
 check "the window appears again, in a Polish locale" start_viewer LC_ALL=pl_PL.UTF-8
 xdotool mousemove $((192 + 387)) $((125 + 253))
 xdotool click 4
-sleep 0.2
 xdotool click 5
-sleep 0.2
 xdotool mousemove $((192 + 388)) $((125 + 253))
-sleep 0.3
 check "a wheel step out and one back, with the Polish separator" \
-  grep -qE 'odl=9,89999961853027, Phi=0, Theta=0$' <<<"$(xdotool getwindowname "$win")"
+  within 5 caption_ends 'odl=9,89999961853027, Phi=0, Theta=0'
 close_viewer
 check "closing the window ends the process with status 0" equals "$status" 0
 
@@ -181,51 +195,54 @@ if [ -n "${win:-}" ]; then
   key y
   # From the +x axis the sphere stands clear of the figure.
   xdotool mousemove $((192 + 774)) $((125 + 253))
-  sleep 0.3
-  import -window "$win" plain.png
-  check "Y shows a plain white sphere" is_colour plain.png 387 233 '[ $r -eq $g ] && [ $g -eq $b ] && [ $r -gt 100 ]'
+  check "Y shows a plain white sphere" \
+    within 5 shows plain.png 387 233 '[ $r -eq $g ] && [ $g -eq $b ] && [ $r -gt 100 ]'
   key u
-  import -window "$win" textured.png
   saturated='m=$r; [ $g -gt $m ] && m=$g; [ $b -gt $m ] && m=$b; n=$r; [ $g -lt $n ] && n=$g; [ $b -lt $n ] && n=$b; [ $((m - n)) -gt 60 ]'
   coloured() {  # at least two of four points on the sphere, off the grid lines
     local n=0
+    shoot textured.png || return
     for at in "370 240" "405 240" "370 270" "405 270"; do
       is_colour textured.png $at "$saturated" 2>/dev/null && n=$((n + 1))
     done
-    [ $n -ge 2 ]
+    [ $n -ge 2 ] || { echo "  only $n of 4 points coloured" >&2; return 1; }
   }
-  check "U wraps the sphere in the picture's colours" coloured
+  check "U wraps the sphere in the picture's colours" within 5 coloured
+  # The picture is loaded before the textured frame is drawn: a message would be open by now.
   check "a present picture opens no message" equals "$(boxes)" 0
   xdotool mousemove $((192 + 387)) $((125 + 253))
   key Escape
-  for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill "$pid" 2>/dev/null
+  await_end
 fi
 
 here=$work/empty
 check "started in an empty folder" start_viewer
 if [ -n "${win:-}" ]; then
   key q u y
-  sleep 1
-  check "without the picture, U and Y open exactly one message" equals "$(boxes)" 1
+  boxes_are() { equals "$(boxes)" "$1"; }
+  check "without the picture, U and Y open a message" within 10 boxes_are 1
+  # Frames go on behind it (the animation runs): none of them opens another.
+  shoot waiting1.png
+  check "frames go on behind the message" within 5 differs waiting1.png waiting2.png
+  check "exactly one message" boxes_are 1
   box=$(xdotool search --onlyvisible --name '^glviewer$' 2>/dev/null | head -n 1)
   [ -n "$box" ] && xdotool windowfocus --sync "$box" 2>/dev/null
   key Return
-  sleep 0.5
-  check "after OK no other message follows" equals "$(boxes)" 0
+  check "OK closes it" within 5 boxes_are 0
+  shoot after1.png
+  check "frames go on after it" within 5 differs after1.png after2.png
+  check "after OK no other message follows" boxes_are 0
   xdotool mousemove $((192 + 387)) $((125 + 254))
   key q Escape
-  for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  wait "$pid"
-  check "and Esc still ends the run with status 0" equals "$?" 0
+  await_end
+  check "and Esc still ends the run with status 0" equals "$status" 0
 fi
 unset here
 
 # ---- No OpenGL to be had: the window opens empty, and says why once ----
 check "without OpenGL the window still appears" start_viewer QT_XCB_GL_INTEGRATION=none
 if [ -n "${win:-}" ]; then
-  sleep 0.3
-  check "without OpenGL the caption is 'OpenGL '" equals "$(xdotool getwindowname "$win")" "OpenGL "
+  check "without OpenGL the caption is 'OpenGL '" caption_is "OpenGL "
   close_viewer
   check "without OpenGL closing still ends with status 0" equals "$status" 0
   check "without OpenGL one line on stderr says why" \

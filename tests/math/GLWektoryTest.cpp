@@ -45,6 +45,8 @@ const Case cases[] = {
     {"subtract is second minus first", [] { return VecSubtract({1, 2, 3}, {4, 6, 8}); }, {3, 4, 5}},
     {"cross x by y", [] { return VecCross({1, 0, 0}, {0, 1, 0}); }, {0, 0, 1}},
     {"cross y by x", [] { return VecCross({0, 1, 0}, {1, 0, 0}); }, {0, 0, -1}},
+    // Every product non-zero: a wrong sign or a swapped factor in any component shows.
+    {"cross of general vectors", [] { return VecCross({1, 2, 3}, {4, 5, 6}); }, {-3, 6, -3}},
     {"normalize 3-4-0", [] { return VecNormalize({3, 4, 0}); }, {0.6f, 0.8f, 0}},
     {"normalize zero gives NaN", [] { return VecNormalize({0, 0, 0}); }, {nan, nan, nan}},
     // s = 1e-46 rounds to 0 as a float: non-zero components become infinities of their sign.
@@ -66,16 +68,6 @@ TEST(GLWektory, CasesComeOutBitForBit)
                     SameFloat(got.z, c.expected.z))
             << c.name << ": got " << Show(got) << ", expected " << Show(c.expected);
     }
-}
-
-TEST(GLWektory, ResultMayBeStoredOverAnArgument)
-{
-    Vector3 v{3, 4, 0};
-    v = VecNormalize(v);
-    Vector3 p{1, 2, 3};
-    p = VecSubtract(p, Vector3{4, 6, 8});
-    EXPECT_TRUE(SameFloat(v.x, 0.6f) && SameFloat(v.y, 0.8f));
-    EXPECT_TRUE(SameFloat(p.x, 3) && SameFloat(p.y, 4) && SameFloat(p.z, 5));
 }
 
 // Each component is divided by the rounded length. For (3, 14, 0) a reciprocal

@@ -9,6 +9,7 @@
 #include "platform/Mouse.h"
 #include "platform/Timer.h"
 #include "tests/support/ModalProbe.h"
+#include "tests/support/Pump.h"
 
 namespace {
 
@@ -40,29 +41,39 @@ TEST(Services, MessageBoxIsModalWithOneOkAndTimersTickMeanwhile)
 
 TEST(Services, AnErrorEscapingAHandlerIsShownAndTheLoopGoesOn)
 {
-    TTimer failing;
-    failing.SetInterval(10);
-    int calls = 0;
-    failing.OnTimer = [&](TObject*) {
-        if (++calls == 1)
-            throw std::runtime_error("coś poszło nie tak");
+    struct Case {
+        const char* name;
+        std::function<void()> fail;
+        const char* shown;
     };
-    QString shown;
-    WhenBoxIsOpen(200, [&](QMessageBox* box) {
-        ASSERT_NE(box, nullptr) << "no error box is open";
-        shown = box->text();
-        ClickOk(box);
-    });
-    failing.SetEnabled(true);
-    for (int i = 0; i < 100 && calls < 5; ++i) {
-        Application->ProcessMessages();
-        timespec pause{0, 10'000'000};
-        nanosleep(&pause, nullptr);
-    }
-    failing.SetEnabled(false);
+    const Case cases[] = {
+        {"a standard exception shows its text", [] { throw std::runtime_error("coś poszło nie tak"); },
+         "coś poszło nie tak"},
+        {"anything else thrown has a text of its own", [] { throw 42; }, "Nieznany wyjątek"},
+    };
+    for (const Case& c : cases) {
+        TTimer failing;
+        failing.SetInterval(10);
+        int calls = 0;
+        failing.OnTimer = [&](TObject*) {
+            if (++calls == 1)
+                c.fail();
+        };
+        QString shown;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        WhenBoxIsOpen(200, [&](QMessageBox* box) {
+            ASSERT_NE(box, nullptr) << "no error box is open";
+            shown = box->text();
+            icon = box->icon();
+            ClickOk(box);
+        });
+        failing.SetEnabled(true);
+        EXPECT_TRUE(PumpUntil([&] { return calls >= 5; })) << c.name << ": the timer should go on after the error";
+        failing.SetEnabled(false);
 
-    EXPECT_EQ(shown, QString::fromUtf8("coś poszło nie tak"));
-    EXPECT_GE(calls, 5) << "the timer should go on after the error";
+        EXPECT_EQ(shown, QString::fromUtf8(c.shown)) << c.name;
+        EXPECT_EQ(icon, QMessageBox::Critical) << c.name;
+    }
 }
 
 TEST(Services, DisabledTimerDoesNotTick)
@@ -72,11 +83,7 @@ TEST(Services, DisabledTimerDoesNotTick)
     t.SetEnabled(false);
     int ticks = 0;
     t.OnTimer = [&](TObject*) { ++ticks; };
-    for (int i = 0; i < 10; ++i) {
-        Application->ProcessMessages();
-        timespec pause{0, 5'000'000};
-        nanosleep(&pause, nullptr);
-    }
+    ASSERT_TRUE(PumpForTicks(5, 10));
     EXPECT_EQ(ticks, 0);
 }
 

@@ -1,0 +1,39 @@
+// Runs the message loop by hand until something has happened, within a time limit.
+#pragma once
+
+#include <chrono>
+#include <ctime>
+#include <functional>
+
+#include "platform/Application.h"
+#include "platform/Timer.h"
+
+// Dispatches the waiting events again and again until `done` holds or `limit`
+// has passed. Returns whether `done` holds.
+inline bool PumpUntil(const std::function<bool()>& done,
+                      std::chrono::milliseconds limit = std::chrono::seconds(5))
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        Application->ProcessMessages();
+        if (done())
+            return true;
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        timespec pause{0, 1'000'000};
+        nanosleep(&pause, nullptr);
+    }
+}
+
+// Dispatches events while a timer of its own ticks `ticks` times, `intervalMs`
+// apart: long enough for any enabled timer of that interval to tick as often.
+// Returns whether it got there within five seconds.
+inline bool PumpForTicks(unsigned intervalMs, int ticks)
+{
+    TTimer witness;
+    witness.SetInterval(intervalMs);
+    int witnessed = 0;
+    witness.OnTimer = [&](TObject*) { ++witnessed; };
+    witness.SetEnabled(true);
+    return PumpUntil([&] { return witnessed >= ticks; });
+}
