@@ -14,7 +14,7 @@ packages=(
   libjpeg62-turbo-dev:arm64
   libgtest-dev:arm64 libgmock-dev:arm64
   libmpfr-dev:arm64 libx11-dev:arm64
-  # The tests' own native helpers: the X server, and the tools they drive it with
+  # Native programs the tests use: the X server and the tools they drive it with
   xvfb xauth xdotool x11-utils imagemagick libjpeg-turbo-progs fonts-dejavu-core
 )
 

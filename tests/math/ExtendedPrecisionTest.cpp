@@ -156,7 +156,7 @@ TEST(Extended, RoundsToTheNearestWholeNumberHalvesToEven)
     EXPECT_EQ((Extended(1e15) + 0.5 + 0x1p-14).RoundToInteger(), 1000000000000001) << "just above a half";
 }
 
-// The figures: the true sine of the double nearest pi and the true
+// Known figures: the true sine of the double nearest pi and the true
 // cosine of the double nearest pi/2, which fsin and fcos miss from the fifth digit.
 TEST(Extended, SinesAndCosinesAreTheTrueValues)
 {
