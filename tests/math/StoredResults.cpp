@@ -130,7 +130,8 @@ void Camera(Recorder& r)
         const int steps = wheel(random);
         for (int s = 0; s < std::abs(steps); ++s)
             camera = Zoomed(camera, steps < 0 ? -1 : 1);
-        MouseMove(r, "random " + std::to_string(i), camera, x(random), y(random), 387, 253);
+        const int X = x(random), Y = y(random);  // in this order on every compiler
+        MouseMove(r, "random " + std::to_string(i), camera, X, Y, 387, 253);
     }
 }
 
