@@ -10,12 +10,20 @@ void TForm1::FormPaint(TObject*)
 
 void TForm1::RenderScene()
 {
+    const std::uint32_t frame = ++FramesBegun;
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
     gluLookAt(CameraPos.x, CameraPos.y, CameraPos.z, 0, 0, 0, 0, 1, 0);
     DrawAxes(1.0f);
-    if (SphereVisible)
+    if (SphereVisible) {
         DrawSphere(0.5f);
+        // The sphere's picture load can open a message box, behind which
+        // whole frames are drawn and presented. Going on would draw the figure
+        // on the last one's transform into its shown buffer; it already shows
+        // the present state, so this frame ends unpresented.
+        if (FramesBegun != frame)
+            return;
+    }
     glRotatef(AngleY, 0, 1, 0);
     glRotatef(AngleX, 1, 0, 0);
     glTranslatef(OffsetX, OffsetY, OffsetZ);

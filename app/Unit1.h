@@ -31,6 +31,18 @@ public:
     std::vector<std::uint32_t> TexturePixels;  // row-major, top row first; bytes R, G, B, 255
     std::int32_t TextureWidth = 0;
     std::int32_t TextureHeight = 0;
+    // The mipmap levels GLU's builder makes of the picture, largest first,
+    // each as OpenGL reads GL_RGBA bytes. Made once per loaded picture and
+    // handed to OpenGL again on every textured frame; emptied by each load.
+    struct TTextureLevel {
+        std::int32_t Width = 0;
+        std::int32_t Height = 0;
+        std::vector<std::uint32_t> Pixels;
+    };
+    std::vector<TTextureLevel> TextureLevels;
+    // Frames begun so far: tells a frame interrupted by a message box whether
+    // others were drawn while it was open.
+    std::uint32_t FramesBegun = 0;
 
     // Life cycle
     void FormCreate(TObject* Sender);
@@ -52,6 +64,8 @@ public:
     void SetupLight3();
     void DrawSphere(float Radius);
     void LoadTexture();
+    void SpecifyTextureLevels();
+    void KeepTextureLevels();
 
     // Input
     void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);

@@ -1,10 +1,19 @@
 // Program entry of the OpenGL demonstration viewer.
-#include "platform/FloatingPoint.h"
-#include "app/Unit1.h"
+#include <iostream>
 
-int main()
+#include "app/CommandLine.h"
+#include "app/Unit1.h"
+#include "platform/Application.h"
+#include "platform/FloatingPoint.h"
+
+int main(int argc, char** argv)
 {
     SetFloatingPointConventions();
+    // Help, version and a refused command line end here, before any display is touched.
+    SetCommandLine(argc, argv);
+    const int status = ReadCommandLine(std::cout, std::cerr);
+    if (status >= 0)
+        return status;
     Application->Initialize();
     Application->CreateForm(Form1);
     Application->Run();

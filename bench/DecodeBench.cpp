@@ -7,10 +7,14 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "bench/RatioReporter.h"
+#include "bench/Summary.h"
 #include "platform/JpegImage.h"
 
 extern char** environ;
@@ -18,8 +22,7 @@ extern char** environ;
 namespace {
 
 const std::string picture = GLVIEWER_SAMPLE_PICTURE;
-const std::string tiny = "/tmp/glviewer-bench-1x1.jpg";
-double oursNs = 0, djpegNs = 0, startupNs = 0;
+std::string tiny;  // a 1 x 1 picture in a private folder
 
 void BM_LoadAndDecode(benchmark::State& state)
 {
@@ -47,36 +50,33 @@ void Djpeg(benchmark::State& state, const std::string& file)
 void BM_Djpeg(benchmark::State& state) { Djpeg(state, picture); }
 void BM_DjpegStartUp(benchmark::State& state) { Djpeg(state, tiny); }
 
-BENCHMARK(BM_LoadAndDecode)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Djpeg)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_DjpegStartUp)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(OO_None) {}
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            if (r.aggregate_name == "median") {
-                const std::string& f = r.run_name.function_name;
-                (f == "BM_LoadAndDecode" ? oursNs : f == "BM_Djpeg" ? djpegNs : startupNs) = r.GetAdjustedRealTime();
-            }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
+BENCHMARK(BM_LoadAndDecode)->UseRealTime()->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
+// djpeg's work is done in a child process, which this process's CPU clock
+// does not see: by that clock each repetition would run for tens of seconds.
+BENCHMARK(BM_Djpeg)->UseRealTime()->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DjpegStartUp)->UseRealTime()->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
+    char folder[] = "/tmp/glviewer-bench-XXXXXX";
+    if (!mkdtemp(folder)) {
+        std::perror("decode_bench: no private folder");
+        return 1;
+    }
+    tiny = std::string(folder) + "/1x1.jpg";
     if (std::system(("printf 'P6 1 1 255\\n\\200\\200\\200' | cjpeg -outfile " + tiny).c_str()) != 0)
         std::fprintf(stderr, "cjpeg could not make the 1 x 1 picture\n");
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (djpegNs > startupNs && startupNs > 0)
-        std::printf("load and decode / djpeg -dct float less its start-up (medians): %.3f x\n",
-                    oursNs / (djpegNs - startupNs));
+    ::unlink(tiny.c_str());
+    ::rmdir(folder);
+    const double ours = reporter.Median("BM_LoadAndDecode"), djpeg = reporter.Median("BM_Djpeg"),
+                 startUp = reporter.Median("BM_DjpegStartUp");
+    if (djpeg > startUp && startUp > 0)
+        Summary("load and decode / djpeg -dct float less its start-up (medians): %.3f x", ours / (djpeg - startUp));
     benchmark::Shutdown();
     return 0;
 }

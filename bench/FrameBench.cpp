@@ -1,19 +1,31 @@
 // Cost of a whole frame of the scene against a bare clear-and-swap in the
 // same context, on whatever OpenGL the display offers (Mesa's software
-// renderer under the virtual X server). Prints the ratio at the end.
+// renderer under the virtual X server); the sphere with and without its
+// picture; and the animation's ticks per second with pictures of growing size.
+// Prints the ratios at the end.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
-#include <ctime>
+#include <functional>
+#include <string>
+#include <vector>
 
+#include "bench/RatioReporter.h"
+#include "bench/Summary.h"
 #include "tests/app/ViewerFixture.h"
 
 namespace {
 
-double sceneNs = 0, bareNs = 0, moveNs = 0, sphereNs = 0, texturedNs = 0;
+// The one clock of this benchmark, in seconds.
+double Now()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 void BM_RenderScene(benchmark::State& state)
 {
@@ -35,12 +47,12 @@ void BM_MouseMove(benchmark::State& state)
     Form1->CameraPos = Vector3{0, 0, 10};
 }
 
-// The plain sphere and the textured one (the mipmaps built again every frame).
+// The plain sphere and the textured one (the picture handed to OpenGL every frame).
 void SphereFrames(benchmark::State& state, bool textured)
 {
     Form1->SphereVisible = true;
     Form1->SphereTextured = textured;
-    Form1->RenderScene();  // the first textured frame loads the picture
+    Form1->RenderScene();  // the first textured frame loads the picture and builds its levels
     if (textured && Form1->TexturePixels.empty())
         state.SkipWithError("no tekstura.jpg in the current folder");
     for (auto _ : state)
@@ -60,90 +72,83 @@ void BM_ClearAndSwap(benchmark::State& state)
     glFinish();
 }
 
-BENCHMARK(BM_RenderScene)->MinTime(2.0)->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK(BM_MouseMove)->MinTime(2.0)->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK(BM_SphereFrame)->MinTime(2.0)->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK(BM_TexturedSphereFrame)->MinTime(2.0)->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK(BM_ClearAndSwap)->MinTime(2.0)->Repetitions(3)->ReportAggregatesOnly(true);
+// Real time: the renderer's own threads do much of a frame's work.
+BENCHMARK(BM_RenderScene)->UseRealTime()->MinTime(1.0)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_MouseMove)->UseRealTime()->MinTime(1.0)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SphereFrame)->UseRealTime()->MinTime(1.0)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TexturedSphereFrame)->UseRealTime()->MinTime(1.0)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ClearAndSwap)->UseRealTime()->MinTime(1.0)->Repetitions(3)->ReportAggregatesOnly(true);
 
-// Keeps the median of each benchmark for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(OO_None) {}
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs) {
-            if (r.aggregate_name != "median")
-                continue;
-            const double ns = r.GetAdjustedRealTime();
-            if (r.run_name.function_name == "BM_RenderScene")
-                sceneNs = ns;
-            else if (r.run_name.function_name == "BM_SphereFrame")
-                sphereNs = ns;
-            else if (r.run_name.function_name == "BM_TexturedSphereFrame")
-                texturedNs = ns;
-            else if (r.run_name.function_name == "BM_MouseMove")
-                moveNs = ns;
-            else if (r.run_name.function_name == "BM_ClearAndSwap")
-                bareNs = ns;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
-}  // namespace
-
-double Now()
+// Two kinds of frame timed in alternating blocks, the fastest block of each
+// kept: what other load on the machine adds falls out of both alike.
+double InterleavedRatio(const std::function<void()>& frame, const std::function<void()>& baseline)
 {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return t.tv_sec + t.tv_nsec / 1e9;
-}
-
-// Scene frames and bare frames timed in alternating blocks, the fastest block
-// of each kept: what other load on the machine adds falls out of both alike.
-double InterleavedRatio()
-{
-    auto block = [](bool scene) {
+    auto block = [](const std::function<void()>& draw) {
         const double t0 = Now();
-        for (int i = 0; i < 100; ++i) {
-            if (scene) {
-                Form1->RenderScene();
-            } else {
-                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-                SwapBuffers(wglGetCurrentDC());
-            }
-        }
+        for (int i = 0; i < 100; ++i)
+            draw();
         glFinish();
         return Now() - t0;
     };
-    double bestScene = 1e9, bestBare = 1e9;
+    double best = 1e9, bestBaseline = 1e9;
     for (int round = 0; round < 30; ++round) {
-        bestScene = std::min(bestScene, block(true));
-        bestBare = std::min(bestBare, block(false));
+        best = std::min(best, block(frame));
+        bestBaseline = std::min(bestBaseline, block(baseline));
     }
-    return bestScene / bestBare;
+    return best / bestBaseline;
 }
 
-// The animation as it runs, by its own timer, with the textured sphere shown.
+void Scene() { Form1->RenderScene(); }
+
+void ClearAndSwap()
+{
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    SwapBuffers(wglGetCurrentDC());
+}
+
+void SphereScene(bool textured)
+{
+    Form1->SphereVisible = true;
+    Form1->SphereTextured = textured;
+    Form1->RenderScene();
+    Form1->SphereVisible = Form1->SphereTextured = false;
+}
+
+// The animation as it runs, by its own timer, with the textured sphere shown
+// and whatever picture is loaded; the picture's first frame is not counted.
 double TicksPerSecond()
 {
     Form1->SphereVisible = Form1->SphereTextured = true;
     Form1->RenderScene();
     const float start = Form1->AngleY;
     Form1->Timer1.SetEnabled(true);
-    timespec t0{}, t{};
-    clock_gettime(CLOCK_MONOTONIC, &t0);
+    const double t0 = Now();
     double elapsed = 0;
     while (elapsed < 3.0) {
         Application->ProcessMessages();
-        clock_gettime(CLOCK_MONOTONIC, &t);
-        elapsed = (t.tv_sec - t0.tv_sec) + (t.tv_nsec - t0.tv_nsec) / 1e9;
+        elapsed = Now() - t0;
     }
     Form1->Timer1.SetEnabled(false);
     Form1->SphereVisible = Form1->SphereTextured = false;
     return (Form1->AngleY - start) / elapsed;
 }
+
+// A picture of the given size in place of the loaded one, as a load leaves it.
+void UsePicture(int width, int height)
+{
+    std::vector<std::uint32_t> pixels(static_cast<size_t>(width) * height);
+    std::uint32_t seed = 12345;
+    for (auto& p : pixels) {
+        seed = seed * 1664525u + 1013904223u;
+        p = (seed >> 8) | 0xFF000000u;
+    }
+    Form1->TexturePixels = std::move(pixels);
+    Form1->TextureWidth = width;
+    Form1->TextureHeight = height;
+    Form1->TextureLevels.clear();
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -154,17 +159,40 @@ int main(int argc, char** argv)
     StartViewer();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double interleaved = InterleavedRatio();
-    const double ticks = TicksPerSecond();
-    StopViewer();
-    if (bareNs > 0) {
-        std::printf("frame / clear-and-swap (medians): %.3f x\n", sceneNs / bareNs);
-        std::printf("mouse move with its frame / clear-and-swap (medians): %.3f x\n", moveNs / bareNs);
+    const double interleaved = InterleavedRatio(Scene, ClearAndSwap);
+    const double texturedInterleaved = InterleavedRatio([] { SphereScene(true); }, [] { SphereScene(false); });
+
+    struct Ticks {
+        std::string picture;
+        double perSecond;
+    };
+    std::vector<Ticks> ticks;
+    const bool sample = !Form1->TexturePixels.empty();
+    if (sample)
+        ticks.push_back({std::to_string(Form1->TextureWidth) + " x " + std::to_string(Form1->TextureHeight) +
+                             " (the sample)",
+                         TicksPerSecond()});
+    for (auto [w, h] : {std::pair{2048, 1024}, {4096, 2048}}) {
+        UsePicture(w, h);
+        ticks.push_back({std::to_string(w) + " x " + std::to_string(h), TicksPerSecond()});
     }
-    std::printf("frame / clear-and-swap (fastest of 30 alternating blocks): %.3f x\n", interleaved);
-    if (sphereNs > 0)
-        std::printf("textured sphere frame / plain sphere frame (medians): %.3f x\n", texturedNs / sphereNs);
-    std::printf("animation ticks per second with the textured sphere: %.1f (timer interval 10 ms)\n", ticks);
+    StopViewer();
+
+    const double bare = reporter.Median("BM_ClearAndSwap"), sphere = reporter.Median("BM_SphereFrame");
+    if (bare > 0) {
+        Summary("frame / clear-and-swap (medians): %.3f x", reporter.Median("BM_RenderScene") / bare);
+        Summary("mouse move with its frame / clear-and-swap (medians): %.3f x", reporter.Median("BM_MouseMove") / bare);
+    }
+    Summary("frame / clear-and-swap (fastest of 30 alternating blocks): %.3f x", interleaved);
+    if (sphere > 0 && sample)
+        Summary("textured sphere frame / plain sphere frame, sample picture (medians): %.3f x",
+                reporter.Median("BM_TexturedSphereFrame") / sphere);
+    if (sample)
+        Summary("textured sphere frame / plain sphere frame, sample picture (fastest of 30 alternating blocks): %.3f x",
+                texturedInterleaved);
+    for (const Ticks& t : ticks)
+        Summary("animation ticks per second, textured sphere, %s picture: %.1f (timer interval 10 ms)",
+                t.picture.c_str(), t.perSecond);
     benchmark::Shutdown();
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "bench/Summary.h"
 #include "platform/JpegImage.h"
 
 namespace {
@@ -35,7 +36,7 @@ int main(int argc, char** argv)
     const double needed = (static_cast<double>(st.st_size) + 4.0 * image.Width() * image.Height()) / 1024;
     std::printf("%s: %d x %d, file %ld KiB\n", picture.c_str(), image.Width(), image.Height(),
                 static_cast<long>(st.st_size / 1024));
-    std::printf("peak memory grew by %ld KiB; file + 4 x W x H = %.0f KiB; ratio %.3f\n", grown, needed,
-                grown / needed);
+    std::printf("peak memory grew by %ld KiB; file + 4 x W x H = %.0f KiB\n", grown, needed);
+    Summary("load peak memory / (file + 4 x W x H): %.3f", grown / needed);
     return pixels.empty() ? 1 : 0;
 }

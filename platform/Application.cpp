@@ -1,9 +1,11 @@
-// The application object on QApplication: one event loop, ended only by a quit request.
-// Deliberately not: handing Qt the command line, or letting a closed window end the run.
+// The application object on QApplication: one event loop, ended only by a quit request; the
+// command line split between Qt and the program. Deliberately not: letting a closed window end the run.
 #include "platform/Application.h"
 
 #include <QApplication>
+#include <QDirIterator>
 #include <QEvent>
+#include <QIcon>
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
@@ -11,6 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/Dispatch.h"
@@ -20,10 +23,43 @@ TApplication* Application = new TApplication;
 
 namespace {
 
-// Qt keeps a reference to argc and argv for the application's lifetime. The
-// program takes no arguments, so Qt is handed the program name alone.
+// Qt keeps a reference to argc and argv for the application's lifetime: the
+// program's name and the toolkit options SetCommandLine found.
+std::vector<char*> qtArgv{program_invocation_short_name, nullptr};
 int qtArgc = 1;
-char* qtArgv[] = {program_invocation_short_name, nullptr};
+std::vector<std::string> programArguments{program_invocation_short_name};
+
+// The options Qt's application objects and their X11 and Wayland platforms
+// take, and whether each is followed by a value.
+struct ToolkitOption {
+    const char* name;
+    bool takesValue;
+};
+constexpr ToolkitOption toolkitOptions[] = {
+    {"-platform", true},     {"-platformpluginpath", true}, {"-platformtheme", true},
+    {"-plugin", true},       {"-qwindowgeometry", true},    {"-geometry", true},
+    {"-qwindowtitle", true}, {"-title", true},              {"-qwindowicon", true},
+    {"-icon", true},         {"-display", true},            {"-name", true},
+    {"-visual", true},       {"-style", true},              {"-stylesheet", true},
+    {"-session", true},      {"-reverse", false},           {"-nograb", false},
+    {"-dograb", false},      {"-widgetcount", false},
+};
+// Written as one word with their value.
+constexpr const char* toolkitOptionPrefixes[] = {"-style=", "-stylesheet=", "-qmljsdebugger="};
+
+const ToolkitOption* FindToolkitOption(std::string arg)
+{
+    if (arg.rfind("--", 0) == 0)
+        arg.erase(0, 1);  // Qt reads --platform as -platform
+    for (const ToolkitOption& o : toolkitOptions)
+        if (arg == o.name)
+            return &o;
+    static constexpr ToolkitOption joined{"", false};
+    for (const char* prefix : toolkitOptionPrefixes)
+        if (arg.rfind(prefix, 0) == 0)
+            return &joined;
+    return nullptr;
+}
 
 // While the platform plugin starts, Qt's messages are held back: if it cannot
 // reach a display, one clear line replaces its warnings and its abort.
@@ -69,11 +105,21 @@ void TApplication::Initialize()
     if (qApp)
         return;
     QtMessageHandler previous = qInstallMessageHandler(HoldStartupMessage);
-    new QApplication(qtArgc, qtArgv);
+    new QApplication(qtArgc, qtArgv.data());
     qInstallMessageHandler(previous);
     for (const QString& m : heldMessages)
         std::fprintf(stderr, "%s\n", m.toLocal8Bit().constData());
     heldMessages.clear();
+
+    // The icon resource in every size it comes in; the toolkit picks the
+    // size each place needs.
+    QIcon icon;
+    for (QDirIterator it(":/MAINICON", QDir::Files); it.hasNext();)
+        icon.addFile(it.next());
+    if (!icon.isNull())
+        QGuiApplication::setWindowIcon(icon);
+    // Lets a Wayland compositor match the windows with the desktop entry (and its icon).
+    QGuiApplication::setDesktopFileName(QString::fromLocal8Bit(program_invocation_short_name));
 
     // The main window's own close handling ends the run, not Qt's bookkeeping
     // of open windows (a closed message box must not end it either).
@@ -115,6 +161,37 @@ void TApplication::DestroyForms()
         delete *it;
     forms.clear();
     mainForm_ = nullptr;
+}
+
+void SetCommandLine(int argc, char** argv)
+{
+    qtArgv.assign({program_invocation_short_name});
+    programArguments.assign({program_invocation_short_name});
+    for (int i = 1; i < argc; ++i) {
+        const ToolkitOption* option = FindToolkitOption(argv[i]);
+        if (!option) {
+            programArguments.emplace_back(argv[i]);
+            continue;
+        }
+        qtArgv.push_back(argv[i]);
+        // Like Qt, an option whose value is missing at the end is dropped.
+        if (option->takesValue && i + 1 < argc)
+            qtArgv.push_back(argv[++i]);
+    }
+    qtArgc = static_cast<int>(qtArgv.size());
+    qtArgv.push_back(nullptr);
+}
+
+int ParamCount()
+{
+    return static_cast<int>(programArguments.size()) - 1;
+}
+
+std::string ParamStr(int Index)
+{
+    if (Index < 0 || Index > ParamCount())
+        return {};
+    return programArguments[static_cast<std::size_t>(Index)];
 }
 
 void PostQuitMessage(int ExitCode)

@@ -1,6 +1,8 @@
-// Supplies the application object: building forms, the message loop, quit requests, the handler error box.
-// Deliberately not: command-line arguments, nor quitting when the last window closes (the main form's close does).
+// Supplies the application object: building forms, the message loop, quit requests, the handler
+// error box, the program's arguments. Deliberately not: quitting when the last window closes (the main form's close does).
 #pragma once
+
+#include <string>
 
 #include "platform/Types.h"
 
@@ -8,8 +10,11 @@ class TForm;
 
 class TApplication : public TObject {
 public:
-    // Connects to the display. Without one it prints a single line and ends
-    // the process with a non-zero status.
+    // Connects to the display, handing the toolkit the options that
+    // SetCommandLine kept for it. Without a display it prints a single line
+    // and ends the process with a non-zero status. The program's icon, when
+    // the executable carries one (Qt resources under ":/MAINICON/"), becomes
+    // the icon of every window.
     void Initialize();
 
     // Builds the form from its designed settings, then runs its OnCreate.
@@ -40,6 +45,19 @@ private:
 };
 
 extern TApplication* Application;
+
+// Splits the command line without touching the display: the toolkit's own
+// options (-platform NAME, -display HOST:N, -qwindowgeometry GEOMETRY,
+// -style NAME, -reverse and the like, also written with two dashes) are kept
+// for Initialize, which alone hands them to Qt; every other argument belongs
+// to the program and is never shown to Qt. The strings must outlive the run
+// (those of main's argv do).
+void SetCommandLine(int argc, char** argv);
+
+// The program's own arguments: ParamStr(0) is the program's name, 1 to
+// ParamCount() what SetCommandLine left after the toolkit's options.
+int ParamCount();
+std::string ParamStr(int Index);
 
 // Queues a quit request: the loop ends when it takes it; events queued
 // before it may still be dispatched first.

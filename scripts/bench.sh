@@ -1,9 +1,23 @@
 #!/usr/bin/env bash
-# Runs the decoding and memory benchmarks, then the frame benchmark in a
-# virtual X server.
+# Runs the decoding and memory benchmarks, the frame benchmark in a virtual X
+# server and, where it exists, the start-up measurement; then prints the
+# ratios of all of them together. Arguments go to the frame benchmark.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/build.sh"
+
+summary=$(mktemp)
+trap 'rm -f "$summary"' EXIT
+export GLVIEWER_BENCH_SUMMARY=$summary
+
 "$root/build/bench/decode_bench"
 "$root/build/bench/load_peak"
-exec "$root/tests/support/with-xvfb.sh" "$root/build/bench/frame_bench" "$@"
+"$root/tests/support/with-xvfb.sh" "$root/build/bench/frame_bench" "$@"
+if [ -f "$root/bench/startup-ratio.sh" ]; then
+  startup=$(bash "$root/bench/startup-ratio.sh" | tee /dev/stderr | grep -i 'start-up / glxgears' | tail -n 1 || true)
+  [ -n "$startup" ] && echo "$startup" >>"$summary"
+fi
+
+echo
+echo "==== Summary ($(nproc) processors${LP_NUM_THREADS:+, LP_NUM_THREADS=$LP_NUM_THREADS}) ===="
+cat "$summary"

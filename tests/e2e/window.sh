@@ -8,36 +8,8 @@ xclose=$(realpath "$2")
 work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
 cd "$work" || exit 2
+source "$scripts/../support/drive-viewer.sh"
 
-passed=0
-failed=0
-check() {  # check DESCRIPTION COMMAND...
-  local what=$1
-  shift
-  if "$@"; then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1))
-    echo "FAILED: $what" >&2
-  fi
-}
-equals() { [ "$1" = "$2" ] || { echo "  got '$1', expected '$2'" >&2; return 1; }; }
-
-# Tries COMMAND again every 50 ms until it succeeds or LIMIT seconds have
-# passed; only the last try's complaints are shown.
-within() {  # within LIMIT COMMAND...
-  local end=$(($(date +%s%N) / 1000000 + $1 * 1000))
-  shift
-  until "$@" 2>/dev/null; do
-    if [ $(($(date +%s%N) / 1000000)) -ge $end ]; then
-      "$@"
-      return
-    fi
-    sleep 0.05
-  done
-}
-
-ended() { ! kill -0 "$pid" 2>/dev/null; }
 caption_is() { equals "$(xdotool getwindowname "$win")" "$1"; }
 caption_ends() {  # caption_ends TEXT: the caption ends with TEXT
   local caption
@@ -47,24 +19,7 @@ caption_ends() {  # caption_ends TEXT: the caption ends with TEXT
 
 # Starts the viewer in the folder $here (the work folder unless set); sets
 # pid and win. Extra arguments go to env.
-start_viewer() {
-  (cd "${here:-$work}" && exec env "$@" "$viewer" >"$work/out" 2>"$work/err") &
-  pid=$!
-  win=$(timeout 20 xdotool search --sync --onlyvisible --name '^OpenGL ' 2>/dev/null | head -n 1)
-  [ -n "$win" ]
-}
-
-# Waits for the viewer to end; sets status to its exit status, or to timeout
-# (and kills it) when it is still running after ten seconds.
-await_end() {
-  if within 10 ended 2>/dev/null; then
-    wait "$pid"
-    status=$?
-  else
-    status=timeout
-    kill "$pid" 2>/dev/null
-  fi
-}
+start_viewer() { start_in "${here:-$work}" env "$@" "$viewer"; }
 
 # Closes the window as a window manager does; sets status to the exit status.
 close_viewer() {
@@ -72,18 +27,6 @@ close_viewer() {
   await_end
 }
 
-# R G B of one pixel of a picture.
-pixel() { convert "$1" -format '%[fx:int(255*p{'"$2,$3"'}.r)] %[fx:int(255*p{'"$2,$3"'}.g)] %[fx:int(255*p{'"$2,$3"'}.b)]' info:; }
-
-is_colour() {  # is_colour PICTURE X Y TEST-ON-R-G-B
-  local r g b
-  read -r r g b < <(pixel "$1" "$2" "$3")
-  eval "$4" || { echo "  pixel ($2, $3) is $r $g $b" >&2; return 1; }
-}
-
-shoot() { import -window "$win" "$1"; }
-# Takes a picture of the window and tests one of its pixels.
-shows() { shoot "$1" && is_colour "$@"; }  # shows PICTURE X Y TEST-ON-R-G-B
 # Takes a picture of the window that differs from an earlier one.
 differs() {  # differs EARLIER LATER
   shoot "$2" && [ "$(compare -metric AE "$1" "$2" null: 2>&1)" != 0 ]
@@ -116,7 +59,6 @@ axis() { is_colour shot.png 480 253 '[ $r -gt 200 ] && [ $r -eq $g ] && [ $g -eq
 check "x axis is white" axis
 
 # ---- Real key presses (XTEST), to the window under the pointer ----
-key() { xdotool key --delay 50 "$@"; }
 
 key r
 check "R makes the red face opaque" within 5 shows opaque.png 330 300 '[ $r -gt 150 ] && [ $g -eq 0 ] && [ $b -eq 0 ]'
@@ -187,7 +129,6 @@ check "closing the window ends the process with status 0" equals "$status" 0
 picture=$scripts/../../assets/tekstura.jpg
 mkdir -p "$work/with-picture" "$work/empty"
 cp "$picture" "$work/with-picture/"
-boxes() { xdotool search --onlyvisible --name '^glviewer$' 2>/dev/null | wc -l; }
 
 here=$work/with-picture
 check "started beside a picture" start_viewer

@@ -1,0 +1,17 @@
+// What the command line asks of the viewer: its help, its version, or a run
+// with the picture it names.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+// The picture the sphere is wrapped in. "tekstura.jpg" in the current folder
+// unless the command line names another file; the name is only ever opened.
+extern std::string TextureFileName;
+
+// Reads the program's own arguments (ParamStr; the toolkit has taken its
+// options). Returns -1 when the viewer is to run, having set TextureFileName
+// from a PICTURE argument; otherwise the exit status after --help or
+// --version (0, text on out) or a refused command line (2, one line and the
+// usage on err). Every argument that starts with "-" is an option.
+int ReadCommandLine(std::ostream& out, std::ostream& err);

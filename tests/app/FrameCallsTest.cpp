@@ -1,0 +1,314 @@
+// What a frame hands OpenGL, seen from outside through a trace of its calls:
+// the ordinary frames call by call, a frame interrupted by the picture's
+// message box, and the picture's mipmap levels on every textured frame.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/support/GLTrace.h"
+#include "tests/support/JpegFixtures.h"
+#include "tests/support/ModalProbe.h"
+#include "ViewerFixture.h"
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+std::string dir;
+
+Calls Texts(const std::vector<gltrace::Call>& calls)
+{
+    Calls texts;
+    for (const auto& c : calls)
+        texts.push_back(c.text);
+    return texts;
+}
+
+Calls TraceOf(const std::function<void()>& action)
+{
+    gltrace::Start();
+    action();
+    return Texts(gltrace::Stop());
+}
+
+size_t Count(const Calls& calls, const std::string& prefix)
+{
+    return std::count_if(calls.begin(), calls.end(), [&](const std::string& c) { return c.rfind(prefix, 0) == 0; });
+}
+
+// The frame's calls as the viewer's drawing is defined, written out here
+// independently of the code: camera (0, 0, 10), figure turned by 30 and -6
+// degrees and moved by (0.5, -0.25, 0.125), face colours on.
+const Calls frameStart = {
+    "glClear(16640)", "glLoadIdentity()", "gluLookAt(0, 0, 10, 0, 0, 0, 0, 1, 0)",
+    "glBegin(1)", "glColor3ub(255, 255, 255)",
+    "glVertex3f(0, 0, 0)", "glVertex3f(1, 0, 0)",
+    "glVertex3f(0, 0, 0)", "glVertex3f(0, 1, 0)",
+    "glVertex3f(0, 0, 0)", "glVertex3f(0, 0, 1)", "glEnd()",
+};
+const Calls frameEnd = {
+    "glRotatef(30, 0, 1, 0)", "glRotatef(-6, 1, 0, 0)", "glTranslatef(0.5, -0.25, 0.125)",
+    "glBegin(4)",
+    "glColor3ub(255, 255, 0)", "glMaterialfv(1028, 4610, {1, 1, 1, 1})", "glMateriali(1028, 5633, 100)",
+    "glNormal3f(0, 0, -1)", "glVertex3f(-1, -1.5, 1)", "glVertex3f(1, -1.5, 1)", "glVertex3f(0, 1.5, 1)",
+    "glMaterialfv(1028, 4610, {0, 0, 0, 1})", "glMateriali(1028, 5633, 0)", "glColor3ub(0, 255, 0)",
+    "glNormal3f(0, -1, 0)", "glVertex3f(-1, -1.5, 1)", "glVertex3f(1, -1.5, 1)", "glVertex3f(0, -1.5, 2)",
+    "glColor3ub(0, 0, 255)", "glNormal3fv({0.688247204, 0.22941573, 0.688247204})",
+    "glVertex3fv({1, -1.5, 1})", "glVertex3fv({0, 1.5, 1})", "glVertex3fv({0, -1.5, 2})",
+    "glColor4ub(255, 0, 0, 128)", "glNormal3fv({-0.688247204, 0.22941573, 0.688247204})",
+    "glVertex3fv({-1, -1.5, 1})", "glVertex3fv({0, -1.5, 2})", "glVertex3fv({0, 1.5, 1})",
+    "glEnd()", "glXSwapBuffers()",
+};
+const Calls sphereStart = {"glColor4ub(255, 255, 255, 255)", "gluNewQuadric()", "gluQuadricDrawStyle(100012)"};
+const Calls texturingOn = {"gluQuadricTexture(1)", "glEnable(3553)"};
+const Calls filters = {"glTexParameteri(3553, 10240, 9729)", "glTexParameteri(3553, 10241, 9729)"};
+const Calls sphereEnd = {"gluSphere(0.5, 30, 30)", "gluDeleteQuadric()"};
+
+Calls Join(std::initializer_list<Calls> parts)
+{
+    Calls all;
+    for (const Calls& p : parts)
+        all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+// GLU's levels of a picture, 1 x 1 the last: their count and sizes.
+Calls LevelCalls(int width, int height)
+{
+    Calls levels;
+    for (int level = 0;; ++level) {
+        levels.push_back("glTexImage2D(3553, " + std::to_string(level) + ", 3, " + std::to_string(width) + ", " +
+                         std::to_string(height) + ", 0, 6408, 5121)");
+        if (width == 1 && height == 1)
+            return levels;
+        width = std::max(1, width / 2);
+        height = std::max(1, height / 2);
+    }
+}
+
+// A picture of random colours, alpha 255 as a load leaves it.
+std::vector<std::uint32_t> RandomPicture(int width, int height, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::vector<std::uint32_t> pixels(static_cast<size_t>(width) * height);
+    for (auto& p : pixels)
+        p = (random() & 0xFFFFFFu) | 0xFF000000u;
+    return pixels;
+}
+
+// What GLU's builder hands OpenGL for a picture, caught on the way.
+std::vector<gltrace::TexImage> BuiltByGlu(const std::vector<std::uint32_t>& pixels, int width, int height)
+{
+    gltrace::Start(true);
+    gluBuild2DMipmaps(GL_TEXTURE_2D, 3, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    gltrace::Stop();
+    return gltrace::GluImages();
+}
+
+// Level `level` of the default texture as OpenGL holds it.
+std::vector<std::uint8_t> HeldLevel(int level, int width, int height)
+{
+    std::vector<std::uint8_t> bytes(static_cast<size_t>(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+    return bytes;
+}
+
+std::vector<std::uint8_t> Bytes(const std::vector<std::uint32_t>& pixels)
+{
+    const auto* b = reinterpret_cast<const std::uint8_t*>(pixels.data());
+    return {b, b + pixels.size() * 4};
+}
+
+class FrameCalls : public ::testing::Test {
+protected:
+    // The program reads its picture from the current folder: a private one.
+    static void SetUpTestSuite()
+    {
+        dir = fixtures::TempDir();
+        ASSERT_EQ(::chdir(dir.c_str()), 0) << dir;
+    }
+    static void TearDownTestSuite()
+    {
+        (void)::chdir("/");
+        fixtures::Run("rm -rf '" + dir + "'");
+    }
+    void SetUp() override
+    {
+        fixtures::Run("rm -rf '" + dir + "'/*");
+        Form1->CameraPos = Vector3{0, 0, 10};
+        Form1->AngleY = 30;
+        Form1->AngleX = -6;
+        Form1->OffsetX = 0.5f;
+        Form1->OffsetY = -0.25f;
+        Form1->OffsetZ = 0.125f;
+        Form1->FaceColours = true;
+        Form1->SphereVisible = Form1->SphereTextured = false;
+        Form1->TexturePixels.clear();
+        Form1->TextureLevels.clear();
+        Form1->TextureWidth = Form1->TextureHeight = 0;
+        paint = Form1->OnPaint;
+    }
+    void TearDown() override
+    {
+        Form1->Timer1.SetEnabled(false);
+        Form1->OnPaint = paint;
+        Form1->AngleY = 30;
+    }
+    void Picture(const std::vector<std::uint32_t>& pixels, int width, int height)
+    {
+        Form1->TexturePixels = pixels;
+        Form1->TextureWidth = width;
+        Form1->TextureHeight = height;
+        Form1->TextureLevels.clear();
+    }
+    TNotifyEvent paint;
+};
+
+TEST_F(FrameCalls, OrdinaryFramesMakeTheirCallsInOrder)
+{
+    EXPECT_EQ(TraceOf([] { Form1->RenderScene(); }), Join({frameStart, frameEnd}));
+
+    Form1->SphereVisible = true;
+    EXPECT_EQ(TraceOf([] { Form1->RenderScene(); }), Join({frameStart, sphereStart, sphereEnd, frameEnd}));
+
+    // Textured: the first frame builds the levels with GLU, every later one
+    // hands OpenGL the same levels again, level by level.
+    Form1->SphereTextured = true;
+    Picture(RandomPicture(40, 20, 1), 40, 20);
+    EXPECT_EQ(TraceOf([] { Form1->RenderScene(); }),
+              Join({frameStart, sphereStart, texturingOn, filters, {"gluBuild2DMipmaps(3553, 3, 40, 20, 6408, 5121)"},
+                    sphereEnd, {"glDisable(3553)"}, frameEnd}));
+    for (int frame = 0; frame < 2; ++frame)
+        EXPECT_EQ(TraceOf([] { Form1->RenderScene(); }),
+                  Join({frameStart, sphereStart, texturingOn, filters, LevelCalls(32, 16), sphereEnd,
+                        {"glDisable(3553)"}, frameEnd}))
+            << "frame " << frame;
+}
+
+// The missing-picture box opens in the middle of the frame, in the sphere
+// step, and frames go on being drawn behind it. When it closes, the
+// interrupted frame must not draw its figure over the last of them (on that
+// frame's transform, into its presented buffer) and present that.
+TEST_F(FrameCalls, AFrameInterruptedByFramesBehindABoxPresentsNothing)
+{
+    Form1->SphereVisible = Form1->SphereTextured = true;
+    WhenBoxIsOpen(300, ClickOk);
+    Form1->Timer1.SetEnabled(true);
+    const Calls calls = TraceOf([] { Form1->RenderScene(); });
+    Form1->Timer1.SetEnabled(false);
+
+    ASSERT_FALSE(Form1->SphereTextured) << "the missing picture's box was not shown";
+    const size_t nested = Count(calls, "glClear(");
+    ASSERT_GE(nested, 2u) << "the animation drew no frame behind the box";
+    const size_t swaps = Count(calls, "glXSwapBuffers(");
+    EXPECT_EQ(swaps, nested - 1) << "every frame behind the box is presented, the interrupted one is not";
+
+    // After the last frame behind the box: no drawing, nothing presented.
+    const auto lastBegun = std::find(calls.rbegin(), calls.rend(), "glClear(16640)").base() - 1;
+    ASSERT_NE(lastBegun, calls.begin());
+    const auto lastEnded = std::find(lastBegun, calls.end(), "glXSwapBuffers()");
+    ASSERT_NE(lastEnded, calls.end()) << "the last frame behind the box was not presented";
+    const Calls after(lastEnded + 1, calls.end());
+    for (const char* drawing : {"glClear", "glLoadIdentity", "gluLookAt", "glBegin", "glVertex", "glRotatef",
+                                "glTranslatef", "gluSphere", "glXSwapBuffers"})
+        EXPECT_EQ(Count(after, drawing), 0u) << drawing << " after the box closed, in:\n"
+                                             << ::testing::PrintToString(after);
+    // The texture switch is put back and the quadric freed all the same.
+    EXPECT_EQ(Count(after, "glDisable(3553)"), 1u);
+    EXPECT_EQ(Count(after, "gluDeleteQuadric"), 1u);
+    EXPECT_EQ(GL_FALSE, glIsEnabled(GL_TEXTURE_2D));
+
+    // The frame after it is an ordinary plain-sphere frame (the animation turned the figure meanwhile).
+    const float turned = Form1->AngleY;
+    Form1->AngleY = 30;
+    EXPECT_EQ(TraceOf([] { Form1->RenderScene(); }), Join({frameStart, sphereStart, sphereEnd, frameEnd}));
+    EXPECT_GT(turned, 30.0f);
+}
+
+TEST_F(FrameCalls, AFrameInterruptedByABoxAloneGoesOnAsAlways)
+{
+    Form1->SphereVisible = Form1->SphereTextured = true;
+    Form1->OnPaint = [](TObject*) {};  // no frame behind the box: no paint, no animation
+    WhenBoxIsOpen(50, ClickOk);
+    const Calls calls = TraceOf([] { Form1->RenderScene(); });
+    ASSERT_FALSE(Form1->SphereTextured) << "the missing picture's box was not shown";
+    EXPECT_EQ(calls, Join({frameStart, sphereStart, texturingOn, filters, sphereEnd, {"glDisable(3553)"}, frameEnd}));
+}
+
+// The levels a textured frame hands OpenGL are those GLU's builder makes from
+// the picture, byte for byte, also where GLU first rescales the picture to
+// sides that are powers of two; and OpenGL holds them after every frame.
+TEST_F(FrameCalls, TexturedFramesHandOverTheLevelsOfGlusBuilder)
+{
+    struct Size {
+        int width, height;
+    };
+    for (const Size s : {Size{1, 1}, {37, 19}, {1000, 500}, {1024, 512}, {2048, 1024}}) {
+        SCOPED_TRACE(std::to_string(s.width) + " x " + std::to_string(s.height));
+        const auto pixels = RandomPicture(s.width, s.height, static_cast<unsigned>(s.width));
+        const auto glu = BuiltByGlu(pixels, s.width, s.height);
+        ASSERT_FALSE(glu.empty());
+
+        Form1->SphereVisible = Form1->SphereTextured = true;
+        Picture(pixels, s.width, s.height);
+        Form1->RenderScene();
+        ASSERT_EQ(Form1->TextureLevels.size(), glu.size());
+
+        for (int frame = 0; frame < 2; ++frame) {
+            gltrace::Start(true);
+            Form1->RenderScene();
+            std::vector<gltrace::Call> handed = gltrace::Stop();
+            handed.erase(std::remove_if(handed.begin(), handed.end(),
+                                        [](const gltrace::Call& c) { return c.text.rfind("glTexImage2D", 0) != 0; }),
+                         handed.end());
+            ASSERT_EQ(handed.size(), glu.size()) << "frame " << frame;
+            for (size_t i = 0; i < glu.size(); ++i) {
+                const gltrace::TexImage& g = glu[i];
+                EXPECT_EQ(handed[i].text, "glTexImage2D(3553, " + std::to_string(g.level) + ", 3, " +
+                                              std::to_string(g.width) + ", " + std::to_string(g.height) +
+                                              ", 0, 6408, 5121)");
+                EXPECT_TRUE(handed[i].image == g.rgba) << "level " << i << " differs from GLU's, frame " << frame;
+                EXPECT_TRUE(HeldLevel(g.level, g.width, g.height) == g.rgba) << "OpenGL holds another level " << i;
+            }
+        }
+    }
+}
+
+// A new load replaces the picture and with it every level of the old one.
+TEST_F(FrameCalls, ANewPictureTakesTheOldLevelsAway)
+{
+    const auto place = [](int width, int height) {
+        fixtures::Run("cp '" + fixtures::Jpeg(fixtures::Pattern(width, height), dir, "picture", "-quality 90") +
+                      "' '" + dir + "/tekstura.jpg'");
+    };
+    Form1->SphereVisible = Form1->SphereTextured = true;
+    place(64, 32);
+    Form1->RenderScene();
+    ASSERT_EQ(Form1->TextureWidth, 64);
+    ASSERT_EQ(Form1->TextureLevels.size(), 7u);
+
+    // The next run's picture, as a fresh start finds it: the pixels empty, the file another.
+    Form1->TexturePixels.clear();
+    place(8, 4);
+    Form1->RenderScene();
+    ASSERT_EQ(Form1->TextureWidth, 8);
+    const auto glu = BuiltByGlu(Form1->TexturePixels, 8, 4);
+    ASSERT_EQ(Form1->TextureLevels.size(), glu.size());
+    for (size_t i = 0; i < glu.size(); ++i) {
+        EXPECT_EQ(Form1->TextureLevels[i].Width, glu[i].width);
+        EXPECT_EQ(Form1->TextureLevels[i].Height, glu[i].height);
+        EXPECT_TRUE(Bytes(Form1->TextureLevels[i].Pixels) == glu[i].rgba) << "level " << i;
+    }
+    const Calls next = TraceOf([] { Form1->RenderScene(); });
+    EXPECT_EQ(Count(next, "glTexImage2D"), 4u);
+    EXPECT_EQ(Count(next, "gluBuild2DMipmaps"), 0u);
+}
+
+}  // namespace

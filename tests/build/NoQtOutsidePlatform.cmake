@@ -1,0 +1,18 @@
+# Fails when a file of app/ or math/ includes a Qt header: Qt belongs to platform/ alone.
+# Usage: cmake -DROOT=<source folder> -P NoQtOutsidePlatform.cmake
+file(GLOB_RECURSE sources "${ROOT}/app/*" "${ROOT}/math/*")
+set(found "")
+foreach(source IN LISTS sources)
+  file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]Q")
+  foreach(line IN LISTS includes)
+    string(APPEND found "\n  ${source}: ${line}")
+  endforeach()
+endforeach()
+list(LENGTH sources count)
+if(count EQUAL 0)
+  message(FATAL_ERROR "no sources found under ${ROOT}/app and ${ROOT}/math")
+endif()
+if(found)
+  message(FATAL_ERROR "Qt included outside platform/:${found}")
+endif()
+message(STATUS "${count} files of app/ and math/ include no Qt header")

@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# A storm of real key presses (XTEST) on the running viewer, then the same keys
+# undone: each switch pressed once more, each arrow answered by its opposite.
+# The window must then show exactly the picture it showed before the storm.
+# Usage: storm.sh GLVIEWER [KEYS]   (DISPLAY must name the server; STORM_SEED
+# picks the storm)
+set -u
+viewer=$(realpath "$1")
+count=${2:-2000}
+scripts=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
+cd "$work" || exit 2
+cp "$scripts/../../assets/tekstura.jpg" .   # the sphere's picture, for Y and U
+
+fail() { echo "FAILED: $*" >&2; exit 1; }
+
+# Waits until COMMAND succeeds, for at most SECONDS.
+wait_for() {  # wait_for SECONDS COMMAND...
+  local until=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ $SECONDS -lt $until ] || return 1
+    sleep 0.05
+  done
+}
+
+"$viewer" >"$work/out" 2>"$work/err" &
+pid=$!
+win=$(timeout 20 xdotool search --sync --onlyvisible --name '^OpenGL ' 2>/dev/null | head -n 1)
+[ -n "$win" ] || fail "the viewer window did not appear"
+# The pointer rests on the middle of the window, where the viewer put it: the
+# keys go to the window under it, and it does not move during the storm.
+read -r X Y < <(xdotool getmouselocation --shell | sed -n 's/^[XY]=//p' | paste -sd ' ')
+
+shot() { import -window "$win" "rgb:$1"; }
+no_box() { ! xdotool search --onlyvisible --name '^glviewer$' >/dev/null 2>&1; }
+same() { shot "$work/a.rgb" && shot "$work/b.rgb" && cmp -s "$work/a.rgb" "$work/b.rgb"; }
+shows() { shot "$work/now.rgb" && cmp -s "$work/now.rgb" "$1"; }
+
+# F1's help box opens only once every key before it has been handled: a
+# barrier. Closing it, the key handler draws one more frame.
+barrier() {
+  xdotool key F1
+  local box
+  box=$(timeout 60 xdotool search --sync --onlyvisible --name '^glviewer$' 2>/dev/null | head -n 1)
+  [ -n "$box" ] || fail "the help box did not open"
+  xdotool windowfocus --sync "$box" 2>/dev/null
+  xdotool key Return
+  wait_for 10 no_box || fail "the help box did not close"
+  xdotool mousemove "$X" "$Y"
+}
+
+barrier
+wait_for 10 same || fail "the picture does not settle"
+cp "$work/a.rgb" "$work/before.rgb"
+
+# The storm: switches and plain arrows at random.
+RANDOM=${STORM_SEED:-$$}
+echo "storm of $count keys, seed ${STORM_SEED:-$$}"
+keys=(1 2 3 4 e r t w y u Left Right Up Down)
+storm=()
+for _ in $(seq 1 "$count"); do
+  storm+=("${keys[RANDOM % ${#keys[@]}]}")
+done
+undo=()
+for ((i = ${#storm[@]} - 1; i >= 0; i--)); do
+  case ${storm[i]} in
+    Left) undo+=(Right) ;;
+    Right) undo+=(Left) ;;
+    Up) undo+=(Down) ;;
+    Down) undo+=(Up) ;;
+    *) undo+=("${storm[i]}") ;;
+  esac
+done
+
+started=$SECONDS
+for ((i = 0; i < ${#storm[@]}; i += 200)); do
+  xdotool key --delay 0 "${storm[@]:i:200}"
+done
+barrier
+shot "$work/storm.rgb"
+cmp -s "$work/storm.rgb" "$work/before.rgb" && echo "note: the storm happened to end where it began"
+for ((i = 0; i < ${#undo[@]}; i += 200)); do
+  xdotool key --delay 0 "${undo[@]:i:200}"
+done
+barrier
+wait_for 20 shows "$work/before.rgb" || {
+  different=$(compare -size "$(xwininfo -id "$win" | awk '/Width/{w=$2} /Height/{h=$2} END{print w "x" h}')" \
+    -depth 8 -metric AE "rgb:$work/now.rgb" "rgb:$work/before.rgb" null: 2>&1)
+  fail "after undoing the storm the picture differs from the one before it in $different pixels"
+}
+echo "storm and undo of $((2 * count)) keys handled in $((SECONDS - started)) s"
+kill -0 "$pid" 2>/dev/null || fail "the viewer ended during the storm"
+[ -s "$work/err" ] && { echo "stderr:" >&2; cat "$work/err" >&2; }
+xdotool key Escape
+wait_for 10 bash -c "! kill -0 $pid 2>/dev/null" || fail "Esc did not end the viewer"
+wait "$pid"
+status=$?
+[ "$status" -eq 0 ] || fail "exit status $status"
+echo "passed"

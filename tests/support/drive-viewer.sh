@@ -1,0 +1,133 @@
+# Shell functions for tests that drive a real glviewer process in an X server
+# (DISPLAY set, e.g. by with-xvfb.sh) from outside with xdotool and
+# ImageMagick. Source it; pictures go to $work, which the test sets.
+
+passed=0
+failed=0
+check() {  # check DESCRIPTION COMMAND...
+  local what=$1
+  shift
+  if "$@"; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    echo "FAILED: $what" >&2
+  fi
+}
+equals() { [ "$1" = "$2" ] || { echo "  got '$1', expected '$2'" >&2; return 1; }; }
+fails() { ! "$@" 2>/dev/null; }  # fails COMMAND...: it must not succeed
+summary() { echo "$passed passed, $failed failed"; [ "$failed" -eq 0 ]; }
+
+# Tries COMMAND again every 50 ms until it succeeds or LIMIT seconds have
+# passed; only the last try's complaints are shown.
+within() {  # within LIMIT COMMAND...
+  local end=$(($(date +%s%N) / 1000000 + $1 * 1000))
+  shift
+  until "$@" 2>/dev/null; do
+    if [ $(($(date +%s%N) / 1000000)) -ge $end ]; then
+      "$@"
+      return
+    fi
+    sleep 0.05
+  done
+}
+
+# Where the client area stands and its centre: the window's designed place.
+client_x=192
+client_y=125
+centre_x=$((client_x + 387))
+centre_y=$((client_y + 253))
+
+# Real key presses (XTEST) to the window under the pointer.
+key() { xdotool key --delay 50 "$@"; }
+
+# The number of message boxes open (their caption is the program's name).
+boxes() { xdotool search --onlyvisible --name '^glviewer$' 2>/dev/null | wc -l; }
+boxes_are() { equals "$(boxes)" "$1"; }
+
+# R G B of one pixel of a picture.
+pixel() { convert "$1" -format '%[fx:int(255*p{'"$2,$3"'}.r)] %[fx:int(255*p{'"$2,$3"'}.g)] %[fx:int(255*p{'"$2,$3"'}.b)]' info:; }
+
+is_colour() {  # is_colour PICTURE X Y TEST-ON-R-G-B
+  local r g b
+  read -r r g b < <(pixel "$1" "$2" "$3")
+  eval "$4" || { echo "  pixel ($2, $3) is $r $g $b" >&2; return 1; }
+}
+shoot() { timeout 10 import -window "$win" "$1"; }
+shows() { shoot "$1" && is_colour "$@"; }  # shows PICTURE X Y TEST-ON-R-G-B
+
+# start_in FOLDER COMMAND...: runs COMMAND (the viewer) in FOLDER, its stdout and
+# stderr in $work/out and $work/err; sets pid and win; fails when no window
+# with the caption "OpenGL ..." shows up.
+start_in() {
+  local folder=$1
+  shift
+  (cd "$folder" && exec "$@" >"$work/out" 2>"$work/err") &
+  pid=$!
+  win=$(timeout 20 xdotool search --sync --onlyvisible --name '^OpenGL ' 2>/dev/null | head -n 1)
+  [ -n "$win" ]
+}
+
+# Waits for the viewer to end; sets status to its exit status, or to timeout
+# (and kills it) when it is still running after ten seconds.
+ended() { ! kill -0 "$pid" 2>/dev/null; }
+await_end() {
+  if within 10 ended 2>/dev/null; then
+    wait "$pid"
+    status=$?
+  else
+    status=timeout
+    kill "$pid" 2>/dev/null
+  fi
+}
+
+# Shows the sphere (Y) and looks at it from the +x axis, where it stands
+# clear of the figure; fails unless a plain white sphere comes into view.
+show_sphere() {
+  key y
+  xdotool mousemove $((client_x + 774)) "$centre_y"
+  within 10 shows "$work/sphere.png" 387 233 '[ $r -eq $g ] && [ $g -eq $b ] && [ $r -gt 100 ]'
+}
+
+# sphere_shows TEST N: at least N of four points of the sphere seen by
+# show_sphere, off the picture's grid lines, pass TEST in a new frame.
+sphere_shows() {
+  local n=0 at
+  shoot "$work/sphere.png" || return 1
+  for at in "370 240" "405 240" "370 270" "405 270"; do
+    # shellcheck disable=SC2086
+    is_colour "$work/sphere.png" $at "$1" 2>/dev/null && n=$((n + 1))
+  done
+  [ "$n" -ge "$2" ] || { echo "  $n of the sphere's points pass" >&2; return 1; }
+}
+saturated='m=$r; [ $g -gt $m ] && m=$g; [ $b -gt $m ] && m=$b; n=$r; [ $g -lt $n ] && n=$g; [ $b -lt $n ] && n=$b; [ $((m - n)) -gt 60 ]'
+
+# window_icon_matches WINDOW PNG: the window's _NET_WM_ICON holds a picture of
+# the PNG's size whose opaque pixels are the PNG's.
+window_icon_matches() {
+  local size
+  size=$(identify -format '%w' "$2")
+  xprop -id "$1" -notype 32c _NET_WM_ICON | sed 's/^[^=]*= *//' | tr -d ' ' | tr ',' '\n' >"$2.window"
+  convert "$2" -depth 8 rgba:- | od -An -v -tu1 | tr -s ' ' '\n' | sed '/^$/d' >"$2.file"
+  awk -v size="$size" '
+    FNR == NR { file[FNR - 1] = $1; next }
+    { v[n++] = $1 }
+    END {
+      for (i = 0; i + 1 < n; i += 2 + v[i] * v[i + 1]) {
+        if (v[i] != size || v[i + 1] != size) continue
+        same = 0; opaque = 0
+        for (p = 0; p < size * size; p++) {
+          a = file[4 * p + 3]
+          if (a != 255) continue
+          opaque++
+          want = ((a * 256 + file[4 * p]) * 256 + file[4 * p + 1]) * 256 + file[4 * p + 2]
+          if (v[i + 2 + p] == want) same++
+        }
+        if (opaque > 0 && same == opaque) exit 0
+        printf "  %d of %d opaque pixels of the %dx%d icon match\n", same, opaque, size, size > "/dev/stderr"
+        exit 1
+      }
+      printf "  the window has no %dx%d icon\n", size, size > "/dev/stderr"
+      exit 1
+    }' "$2.file" "$2.window"
+}
