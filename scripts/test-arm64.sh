@@ -7,7 +7,9 @@
 #
 # Left out under emulation: the two cases that count timer ticks behind a
 # message box during a fixed 300 or 400 ms, which an emulated box takes most
-# of to open, so that they time the emulator rather than the viewer.
+# of to open, so that they time the emulator rather than the viewer; and the
+# installation and Debian package tests, which install the build on this
+# (amd64) machine and start it from there.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-arm64"
@@ -26,4 +28,4 @@ cmake --build "$build" -j "${JOBS:-8}"
 
 cd "$build"
 GTEST_FILTER='-Services.MessageBoxIsModalWithOneOkAndTimersTickMeanwhile:Keys.HelpShowsTheVersionsAndKeysWhileTheAnimationGoesOn' \
-  ctest --output-on-failure -j "${JOBS:-8}"
+  ctest --output-on-failure -j "${JOBS:-8}" -E '^(install_prefix|debian_package)$'
