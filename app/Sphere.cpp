@@ -4,6 +4,10 @@
 #include "app/CommandLine.h"
 #include "platform/GL.h"
 
+#include <cstdio>
+#include <exception>
+#include <new>
+
 void TForm1::DrawSphere(float Radius)
 {
     // Opaque white: it stays the current colour for the figure.
@@ -95,28 +99,61 @@ void TForm1::KeepTextureLevels()
     TextureLevels = std::move(levels);
 }
 
+namespace {
+
+// The message for a picture that was found but cannot be had.
+std::string UnreadableTexture(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const EJPEGDecodeError& e) {
+        return e.what();
+    } catch (const std::bad_alloc&) {
+        return "Nie można odczytać pliku tekstury: za mało pamięci";
+    } catch (const std::exception& e) {
+        return std::string("Nie można odczytać pliku tekstury: nieoczekiwany błąd (") + e.what() + ")";
+    } catch (...) {
+        return "Nie można odczytać pliku tekstury: nieznany błąd";
+    }
+}
+
+}  // namespace
+
 void TForm1::LoadTexture()
 {
     // The whole file is read and its header parsed; nothing is decoded yet.
     // "tekstura.jpg" from the current folder, or the picture the command line named.
     TJPEGImage image;
+    std::string failure;
     try {
         image.LoadFromFile(TextureFileName);
-    } catch (const EJPEGLoadError&) {
-        // Every cause takes this one path, with this one message. The switch
-        // goes first: frames drawn while the message is open must not load again.
+    } catch (const EJPEGLoadError& e) {
+        // Every file that cannot be loaded gets this one message; stderr names
+        // the real cause. The switch goes first: frames drawn while the
+        // message is open must not load again.
+        std::fprintf(stderr, "glviewer: %s\n", e.what());
         SphereTextured = false;
         ShowMessage("Brak pliku tekstury");
         return;
+    } catch (...) {
+        failure = UnreadableTexture(std::current_exception());
     }
 
     // Decode at full size: R, G, B, 255 in memory, row 0 the top row.
     std::vector<std::uint32_t> pixels;
-    try {
-        pixels = image.DecodeRGBA();
-    } catch (const EJPEGDecodeError& e) {
+    if (failure.empty()) {
+        try {
+            pixels = image.DecodeRGBA();
+        } catch (...) {
+            failure = UnreadableTexture(std::current_exception());
+        }
+    }
+    // Whatever went wrong (memory included), texturing off first and one
+    // message, so that neither the next frame nor one behind the message
+    // tries again.
+    if (!failure.empty()) {
         SphereTextured = false;
-        ShowMessage(e.what());
+        ShowMessage(failure);
         return;
     }
 

@@ -6,61 +6,168 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 namespace {
-
-// libjpeg reports a fatal error by calling error_exit, which must not return.
-// It jumps back here; the functions that set the jump point hold no C++
-// objects, so nothing is skipped that needs destroying.
-struct ErrorManager {
-    jpeg_error_mgr pub;
-    std::jmp_buf jump;
-    char reason[JMSG_LENGTH_MAX];
-};
-
-void ErrorExit(j_common_ptr cinfo)
-{
-    auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
-    (*cinfo->err->format_message)(cinfo, err->reason);
-    std::longjmp(err->jump, 1);
-}
-
-void IgnoreMessage(j_common_ptr, int) {}
-
-// Fatal errors jump back; warnings are ignored.
-void Attach(jpeg_decompress_struct& cinfo, ErrorManager& err)
-{
-    cinfo.err = jpeg_std_error(&err.pub);
-    err.pub.error_exit = ErrorExit;
-    err.pub.emit_message = IgnoreMessage;
-}
 
 // Bounds what libjpeg may allocate for itself (a progressive picture keeps
 // all its coefficients), so that a huge picture fails instead of exhausting memory.
 constexpr long LibjpegMemoryLimit = 512L << 20;
+
+// The coefficient blocks that all scans of one file may walk together: each
+// scan walks its components' whole picture, so a file that repeats a scan
+// thousands of times would keep the viewer busy for minutes. The usual
+// progression of an 8192 x 8192 colour picture with half-size colour planes
+// walks 8 Mi blocks; a repeated scan is stopped after well under a second.
+// A progressive colour picture with full-size colour planes reaches the
+// bound from about 6900 x 6900 on.
+constexpr std::uint64_t MaxScanBlocks = 10ull << 20;
+
+// A file whose data ends while its first scan is still near the start of a
+// huge picture describes almost nothing of it; making up the rest costs as
+// much as decoding a real picture of that size. The end is seen by the
+// marker the scan's decoder meets (libjpeg does not always warn). Smaller
+// remainders are made up as libjpeg does for any file cut short. Only
+// Huffman-coded files are judged so: they need a bit or more for every block,
+// while arithmetic coding describes a flat area in next to nothing, so that
+// a valid picture may use up its data early; those are decoded whole.
+constexpr std::uint64_t MaxMadeUpPixels = 16ull << 20;
+
+// libjpeg reports a fatal error by calling error_exit, which must not return.
+// It jumps back here; the functions that set the jump point hold no C++
+// objects, so nothing is skipped that needs destroying. The progress monitor
+// jumps back the same way when it refuses a file. Warnings are ignored.
+struct Guard {
+    jpeg_error_mgr pub;
+    jpeg_progress_mgr progress;
+    std::jmp_buf jump;
+    char reason[JMSG_LENGTH_MAX];  // Polish, for the user
+    char detail[JMSG_LENGTH_MAX];  // libjpeg's own words, for stderr
+    // The work of the scans so far, for the bounds above.
+    int scan;
+    std::uint64_t blocksBeforeScan;
+    std::uint64_t blocksPerRow;
+};
+
+Guard& GuardOf(j_common_ptr cinfo)
+{
+    return *reinterpret_cast<Guard*>(cinfo->err);
+}
+
+// `why` ends with "obrazu" or "obraz", which the picture's size follows.
+[[noreturn]] void Refuse(j_common_ptr common, const char* why)
+{
+    auto cinfo = reinterpret_cast<j_decompress_ptr>(common);
+    Guard& g = GuardOf(common);
+    std::snprintf(g.reason, sizeof g.reason, "%s %u x %u", why, cinfo->image_width, cinfo->image_height);
+    std::snprintf(g.detail, sizeof g.detail, "%s", g.reason);
+    std::longjmp(g.jump, 1);
+}
+
+// libjpeg's own texts are English; the user gets a Polish sentence with
+// libjpeg's words in brackets, where they say more than ours.
+void ErrorExit(j_common_ptr cinfo)
+{
+    Guard& g = GuardOf(cinfo);
+    (*cinfo->err->format_message)(cinfo, g.detail);
+    const int code = cinfo->err->msg_code;
+    if (code == JERR_OUT_OF_MEMORY || code == JERR_NO_BACKING_STORE)
+        std::snprintf(g.reason, sizeof g.reason, "za mało pamięci");
+    else
+        std::snprintf(g.reason, sizeof g.reason, "uszkodzone dane JPEG (%.150s)", g.detail);
+    std::longjmp(g.jump, 1);
+}
+
+// Blocks that one row of iMCUs of the current scan walks.
+std::uint64_t BlocksPerRow(j_decompress_ptr cinfo)
+{
+    if (cinfo->comps_in_scan == 1) {
+        const jpeg_component_info* c = cinfo->cur_comp_info[0];
+        return static_cast<std::uint64_t>(c->width_in_blocks) * static_cast<std::uint64_t>(c->v_samp_factor);
+    }
+    return static_cast<std::uint64_t>(cinfo->MCUs_per_row) * static_cast<std::uint64_t>(cinfo->blocks_in_MCU);
+}
+
+// Whether the first scan's data has ended (its decoder has met a marker other
+// than a restart) while most of a huge picture is still to come. A Huffman
+// decoder reads only a few bytes ahead, so real data ends on the last rows.
+bool DataEndedEarly(j_decompress_ptr cinfo)
+{
+    const int marker = cinfo->unread_marker;
+    if (cinfo->arith_code || cinfo->input_scan_number != 1 || marker == 0 || (marker >= 0xD0 && marker <= 0xD7) ||
+        cinfo->total_iMCU_rows == 0)
+        return false;
+    const std::uint64_t rowsLeft = cinfo->total_iMCU_rows - std::min(cinfo->input_iMCU_row, cinfo->total_iMCU_rows);
+    const std::uint64_t pixelsLeft = static_cast<std::uint64_t>(cinfo->image_width) * cinfo->image_height *
+                                     rowsLeft / cinfo->total_iMCU_rows;
+    return pixelsLeft > MaxMadeUpPixels;
+}
+
+void RefuseIfDataEndedEarly(j_decompress_ptr cinfo)
+{
+    if (DataEndedEarly(cinfo))
+        Refuse(reinterpret_cast<j_common_ptr>(cinfo), "plik kończy się, zanim opisze większą część obrazu");
+}
+
+// Called by libjpeg after every row of iMCUs it reads (and before every row
+// it puts out): counts the scans and the blocks they walk, and watches for
+// the end of the data.
+void Monitor(j_common_ptr common)
+{
+    auto cinfo = reinterpret_cast<j_decompress_ptr>(common);
+    Guard& g = GuardOf(common);
+    if (cinfo->input_scan_number != g.scan) {
+        if (cinfo->input_scan_number > TJPEGImage::MaxScans) {
+            char why[64];
+            std::snprintf(why, sizeof why, "ponad %d skanów obrazu", TJPEGImage::MaxScans);
+            Refuse(common, why);
+        }
+        g.blocksBeforeScan += g.blocksPerRow * cinfo->total_iMCU_rows;
+        g.scan = cinfo->input_scan_number;
+        g.blocksPerRow = BlocksPerRow(cinfo);
+    }
+    const std::uint64_t walked = g.blocksBeforeScan + g.blocksPerRow * static_cast<std::uint64_t>(cinfo->input_iMCU_row);
+    if (walked > MaxScanBlocks)
+        Refuse(common, "zbyt wiele skanów jak na wielkość obrazu");
+    RefuseIfDataEndedEarly(cinfo);
+}
+
+void IgnoreWarning(j_common_ptr, int) {}
+
+void Attach(jpeg_decompress_struct& cinfo, Guard& g)
+{
+    cinfo.err = jpeg_std_error(&g.pub);
+    g.pub.error_exit = ErrorExit;
+    g.pub.emit_message = IgnoreWarning;
+    g.progress = jpeg_progress_mgr{};
+    g.progress.progress_monitor = Monitor;
+    g.scan = 0;
+    g.blocksBeforeScan = g.blocksPerRow = 0;
+}
 
 struct Header {
     bool ok;
     unsigned width, height;
     int components;
     J_COLOR_SPACE colourSpace;
-    char reason[JMSG_LENGTH_MAX];
+    char reason[JMSG_LENGTH_MAX];  // libjpeg's words
 };
 
 Header ReadHeader(const unsigned char* data, unsigned long size)
 {
     Header h{};
     jpeg_decompress_struct cinfo;
-    ErrorManager err;
-    Attach(cinfo, err);
-    if (setjmp(err.jump)) {
-        std::memcpy(h.reason, err.reason, sizeof h.reason);
+    Guard g;
+    Attach(cinfo, g);
+    if (setjmp(g.jump)) {
+        std::memcpy(h.reason, g.detail, sizeof h.reason);
         jpeg_destroy_decompress(&cinfo);
         return h;
     }
@@ -72,43 +179,76 @@ Header ReadHeader(const unsigned char* data, unsigned long size)
     return h;
 }
 
-// Decodes into `out`, width x height values; false with `reason` on a fatal error.
-bool Decode(const unsigned char* data, unsigned long size, std::uint32_t* out, char* reason)
-{
+// One decode in two steps, so that the picture's array is allocated only
+// after libjpeg has read what it must read first: all scans of a progressive
+// file, the first row of a sequential one. A refused file costs no
+// picture-sized allocation. Each step sets its own jump point and destroys
+// the decompressor on a fatal error.
+struct Decoder {
     jpeg_decompress_struct cinfo;
-    ErrorManager err;
-    Attach(cinfo, err);
-    if (setjmp(err.jump)) {
-        std::memcpy(reason, err.reason, JMSG_LENGTH_MAX);
-        jpeg_destroy_decompress(&cinfo);
+    Guard guard;
+};
+
+// Decodes up to the first row, into `firstRow` (the picture's width in values).
+bool Start(Decoder& d, const unsigned char* data, unsigned long size, std::uint32_t* firstRow)
+{
+    Attach(d.cinfo, d.guard);
+    if (setjmp(d.guard.jump)) {
+        jpeg_destroy_decompress(&d.cinfo);
         return false;
     }
-    jpeg_create_decompress(&cinfo);
-    cinfo.mem->max_memory_to_use = LibjpegMemoryLimit;
-    jpeg_mem_src(&cinfo, data, size);
-    jpeg_read_header(&cinfo, TRUE);
-    cinfo.scale_num = cinfo.scale_denom = 1;
-    cinfo.dct_method = JDCT_FLOAT;
-    cinfo.do_fancy_upsampling = TRUE;
-    cinfo.do_block_smoothing = TRUE;
-    cinfo.quantize_colors = FALSE;
+    jpeg_create_decompress(&d.cinfo);
+    d.cinfo.progress = &d.guard.progress;
+    d.cinfo.mem->max_memory_to_use = LibjpegMemoryLimit;
+    jpeg_mem_src(&d.cinfo, data, size);
+    jpeg_read_header(&d.cinfo, TRUE);
+    d.cinfo.scale_num = d.cinfo.scale_denom = 1;
+    d.cinfo.dct_method = JDCT_FLOAT;
+    d.cinfo.do_fancy_upsampling = TRUE;
+    d.cinfo.do_block_smoothing = TRUE;
+    d.cinfo.quantize_colors = FALSE;
     // RGB with a fourth byte of 255, straight into the 32-bit values: the same
     // colour conversion as plain RGB rows, without a second pass.
-    cinfo.out_color_space = JCS_EXT_RGBA;
-    jpeg_start_decompress(&cinfo);
-    const JDIMENSION width = cinfo.output_width;
-    while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW row = reinterpret_cast<JSAMPROW>(out + static_cast<size_t>(cinfo.output_scanline) * width);
-        jpeg_read_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_decompress(&cinfo);
-    jpeg_destroy_decompress(&cinfo);
+    d.cinfo.out_color_space = JCS_EXT_RGBA;
+    jpeg_start_decompress(&d.cinfo);
+    JSAMPROW row = reinterpret_cast<JSAMPROW>(firstRow);
+    jpeg_read_scanlines(&d.cinfo, &row, 1);
+    // A sequential file has decoded its first row of iMCUs by now.
+    RefuseIfDataEndedEarly(&d.cinfo);
     return true;
 }
 
-std::string Reason(const std::string& libjpegText)
+// Fills the rest of `out`, output_width x output_height values, and ends the decode.
+bool ReadRows(Decoder& d, std::uint32_t* out)
 {
-    return std::string("Nie można odczytać pliku tekstury: ") + libjpegText;
+    if (setjmp(d.guard.jump)) {
+        jpeg_destroy_decompress(&d.cinfo);
+        return false;
+    }
+    const JDIMENSION width = d.cinfo.output_width;
+    while (d.cinfo.output_scanline < d.cinfo.output_height) {
+        JSAMPROW row = reinterpret_cast<JSAMPROW>(out + static_cast<size_t>(d.cinfo.output_scanline) * width);
+        jpeg_read_scanlines(&d.cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&d.cinfo);
+    jpeg_destroy_decompress(&d.cinfo);
+    return true;
+}
+
+// Releases the decompressor when the picture's allocation fails between the steps.
+struct Abandon {
+    Decoder& d;
+    bool armed = true;
+    ~Abandon()
+    {
+        if (armed)
+            jpeg_destroy_decompress(&d.cinfo);
+    }
+};
+
+std::string Reason(const std::string& why)
+{
+    return std::string("Nie można odczytać pliku tekstury: ") + why;
 }
 
 }  // namespace
@@ -125,8 +265,12 @@ void TJPEGImage::LoadFromFile(const std::string& fileName)
         throw EJPEGLoadError("cannot open " + fileName + ": " + std::strerror(errno));
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const bool known = ::fstat(fd, &st) == 0;
         ::close(fd);
-        throw EJPEGLoadError(fileName + " is not a regular file");
+        throw EJPEGLoadError(fileName + (!known                  ? " cannot be examined"
+                                         : S_ISDIR(st.st_mode)  ? " is a directory, not a JPEG file"
+                                         : S_ISFIFO(st.st_mode) ? " is a named pipe, not a JPEG file"
+                                                                : " is not a regular file"));
     }
     // A file larger than any picture we accept is refused when decoding,
     // without reading it.
@@ -135,7 +279,12 @@ void TJPEGImage::LoadFromFile(const std::string& fileName)
         refusal_ = "plik jest za duży";
         return;
     }
-    data_.resize(static_cast<size_t>(st.st_size));
+    try {
+        data_.resize(static_cast<size_t>(st.st_size));
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
     size_t got = 0;
     while (got < data_.size()) {
         const ssize_t n = ::read(fd, data_.data() + got, data_.size() - got);
@@ -161,7 +310,7 @@ void TJPEGImage::LoadFromFile(const std::string& fileName)
     const Header h = ReadHeader(data_.data(), data_.size());
     if (!h.ok) {
         data_.clear();
-        throw EJPEGLoadError(std::string("no JPEG header: ") + h.reason);
+        throw EJPEGLoadError(fileName + " is not a JPEG file (libjpeg: " + h.reason + ")");
     }
     width_ = static_cast<int>(h.width);
     height_ = static_cast<int>(h.height);
@@ -177,9 +326,17 @@ std::vector<std::uint32_t> TJPEGImage::DecodeRGBA() const
     if (bytes > MaxPictureBytes)
         throw EJPEGDecodeError(Reason("obraz " + std::to_string(width_) + " x " + std::to_string(height_) +
                                       " jest za duży"));
-    std::vector<std::uint32_t> pixels(static_cast<size_t>(width_) * static_cast<size_t>(height_));
-    char reason[JMSG_LENGTH_MAX] = {};
-    if (!Decode(data_.data(), data_.size(), pixels.data(), reason))
-        throw EJPEGDecodeError(Reason(reason));
+    // Scale 1/1 gives the header's size, so the first row fits.
+    std::vector<std::uint32_t> pixels(static_cast<size_t>(width_));
+    Decoder d;
+    if (!Start(d, data_.data(), data_.size(), pixels.data()))
+        throw EJPEGDecodeError(Reason(d.guard.reason));
+    {
+        Abandon abandon{d};
+        pixels.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_));
+        abandon.armed = false;
+    }
+    if (!ReadRows(d, pixels.data()))
+        throw EJPEGDecodeError(Reason(d.guard.reason));
     return pixels;
 }

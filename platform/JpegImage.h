@@ -7,15 +7,17 @@
 #include <string>
 #include <vector>
 
-// The file is missing or unreadable, or does not start with a readable JPEG header.
+// The file is missing or unreadable, or does not start with a readable JPEG
+// header. what() names the file and the cause, in English, for stderr.
 class EJPEGLoadError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
 // The header was read but the picture cannot be had: libjpeg's fatal error
-// while decoding, an empty file, four colour components, or a picture larger
-// than MaxPictureBytes. what() is a Polish sentence for the user.
+// while decoding, an empty file, four colour components, a picture larger
+// than MaxPictureBytes, more scans or more decoding work than a real picture
+// needs. what() is a Polish sentence for the user.
 class EJPEGDecodeError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -25,6 +27,8 @@ class TJPEGImage {
 public:
     // The decoded picture may take at most this much memory (an 8192 x 8192 picture).
     static constexpr std::uint64_t MaxPictureBytes = 256ull << 20;
+    // No real progressive file comes near this many scans (they have about ten).
+    static constexpr int MaxScans = 100;
 
     // Reads the whole file into memory, closes it and parses the header.
     // Raises EJPEGLoadError.

@@ -12,6 +12,7 @@ export GLVIEWER_BENCH_SUMMARY=$summary
 
 "$root/build/bench/decode_bench"
 "$root/build/bench/load_peak"
+"$root/build/bench/refusal_bench"
 "$root/tests/support/with-xvfb.sh" "$root/build/bench/frame_bench" "$@"
 if [ -f "$root/bench/startup-ratio.sh" ]; then
   startup=$(bash "$root/bench/startup-ratio.sh" | tee /dev/stderr | grep -i 'start-up / glxgears' | tail -n 1 || true)

@@ -9,15 +9,18 @@
 #include <set>
 #include <string>
 
+#include "tests/app/ViewerFixture.h"
+#include "tests/support/CapturedStderr.h"
+#include "tests/support/FailingAllocation.h"
 #include "tests/support/JpegFixtures.h"
 #include "tests/support/ModalProbe.h"
-#include "tests/app/ViewerFixture.h"
 
 namespace {
 
 using fixtures::Picture;
 
-std::string dir;
+std::string dir;      // the current directory, where the viewer looks for its picture
+std::string scratch;  // where pictures are made before they are put in place
 
 struct Shown {
     int boxes = 0;         // message boxes that were opened by the frame
@@ -68,12 +71,13 @@ protected:
     static void SetUpTestSuite()
     {
         dir = fixtures::TempDir();
+        scratch = fixtures::TempDir();
         ASSERT_EQ(::chdir(dir.c_str()), 0) << dir;
     }
     static void TearDownTestSuite()
     {
         (void)::chdir("/");
-        fixtures::Run("rm -rf '" + dir + "'");
+        fixtures::Run("rm -rf '" + dir + "' '" + scratch + "'");
     }
     void SetUp() override
     {
@@ -88,14 +92,22 @@ protected:
     void Place(const std::vector<std::uint8_t>& bytes) { fixtures::WriteFile(dir + "/tekstura.jpg", bytes); }
     void Place(const Picture& p, const char* options = "-quality 90")
     {
-        fixtures::Run("cp '" + fixtures::Jpeg(p, "/tmp", "glviewer-texture", options) + "' '" + dir +
-                      "/tekstura.jpg'");
+        fixtures::Make("cp '" + fixtures::Jpeg(p, scratch, "texture", options) + "' '" + dir + "/tekstura.jpg'");
     }
 };
 
+// The lines the viewer itself wrote on stderr.
+int OwnLines(const std::string& err)
+{
+    int n = 0;
+    for (size_t at = 0; (at = err.find("glviewer: ", at)) != std::string::npos; ++at)
+        ++n;
+    return n;
+}
+
 TEST_F(Texture, BadFilesShowOneMessageAndSwitchTexturingOff)
 {
-    const std::string good = fixtures::Jpeg(fixtures::Pattern(48, 32), "/tmp", "glviewer-good", "-quality 80");
+    const std::string good = fixtures::Jpeg(fixtures::Pattern(48, 32), scratch, "good", "-quality 80");
     const std::vector<std::uint8_t> bytes = fixtures::ReadFile(good);
     const size_t scan = fixtures::ScanStart(bytes);
 
@@ -106,30 +118,40 @@ TEST_F(Texture, BadFilesShowOneMessageAndSwitchTexturingOff)
         std::function<void()> make;
         std::string message;  // empty: loads without one
         bool prefixOnly;
+        const char* cause;    // what the line on stderr says, for a file that cannot be loaded
     };
     const Case cases[] = {
-        {"missing file", [] {}, missing, false},
-        {"a directory of that name", [] { ::mkdir((dir + "/tekstura.jpg").c_str(), 0700); }, missing, false},
-        {"not a JPEG", [&] { Place(std::vector<std::uint8_t>{'G', 'I', 'F', '8', '9', 'a'}); }, missing, false},
-        {"cut inside the header", [&] { Place({bytes.begin(), bytes.begin() + scan / 2}); }, missing, false},
-        {"empty file", [&] { Place(std::vector<std::uint8_t>{}); }, unreadable, true},
+        {"missing file", [] {}, missing, false, "No such file"},
+        {"a directory of that name", [] { ::mkdir((dir + "/tekstura.jpg").c_str(), 0700); }, missing, false,
+         "is a directory"},
+        // Opening a pipe for reading waits for a writer; the viewer must not.
+        {"a named pipe of that name", [] { ::mkfifo((dir + "/tekstura.jpg").c_str(), 0600); }, missing, false,
+         "is a named pipe"},
+        {"not a JPEG", [&] { Place(std::vector<std::uint8_t>{'G', 'I', 'F', '8', '9', 'a'}); }, missing, false,
+         "is not a JPEG file"},
+        {"cut inside the header", [&] { Place({bytes.begin(), bytes.begin() + scan / 2}); }, missing, false,
+         "is not a JPEG file"},
+        {"empty file", [&] { Place(std::vector<std::uint8_t>{}); }, unreadable, true, nullptr},
         {"CMYK picture",
-         [] { fixtures::Run("convert -size 8x8 xc:blue -colorspace CMYK '" + dir + "/tekstura.jpg'"); },
-         unreadable, true},
+         [] { fixtures::Make("convert -size 8x8 xc:blue -colorspace CMYK '" + dir + "/tekstura.jpg'"); },
+         unreadable, true, nullptr},
         {"header claiming 65500 x 65500", [&] { Place(fixtures::WithClaimedSize(bytes, 65500, 65500)); },
-         unreadable, true},
-        {"cut short after the header", [&] { Place({bytes.begin(), bytes.begin() + scan + 30}); }, "", false},
+         unreadable, true, nullptr},
+        {"cut short after the header", [&] { Place({bytes.begin(), bytes.begin() + scan + 30}); }, "", false,
+         nullptr},
     };
     for (const Case& c : cases) {
         SetUp();
         c.make();
-        const Shown shown = Frame();
+        Shown shown;
+        const std::string err = CapturedStderr([&] { shown = Frame(); });
         if (c.message.empty()) {
             EXPECT_EQ(shown.boxes, 0) << c.name;
             EXPECT_TRUE(Form1->SphereTextured) << c.name;
             EXPECT_EQ(Form1->TexturePixels.size(), 48u * 32u) << c.name;
             EXPECT_EQ(Form1->TextureWidth, 48) << c.name;
             EXPECT_EQ(Form1->TextureHeight, 32) << c.name;
+            EXPECT_EQ(OwnLines(err), 0) << c.name << ": " << err;
             continue;
         }
         EXPECT_EQ(shown.boxes, 1) << c.name;
@@ -142,10 +164,55 @@ TEST_F(Texture, BadFilesShowOneMessageAndSwitchTexturingOff)
         EXPECT_TRUE(Form1->TexturePixels.empty()) << c.name;
         EXPECT_EQ(Form1->TextureWidth, 0) << c.name;
         EXPECT_EQ(GL_FALSE, glIsEnabled(GL_TEXTURE_2D)) << c.name;
+        // The box has the one text for every file that cannot be loaded;
+        // one line on stderr names the file and what is wrong with it.
+        if (c.cause) {
+            EXPECT_EQ(OwnLines(err), 1) << c.name << ": " << err;
+            EXPECT_NE(err.find("tekstura.jpg"), std::string::npos) << c.name << ": " << err;
+            EXPECT_NE(err.find(c.cause), std::string::npos) << c.name << ": " << err;
+        } else {
+            EXPECT_EQ(OwnLines(err), 0) << c.name << ": the box says it all: " << err;
+        }
 
         // U again: its frame tries again, with the same one message.
         EXPECT_EQ(During([] { Press('U'); }).boxes, 1) << c.name << ", second attempt";
         EXPECT_FALSE(Form1->SphereTextured) << c.name;
+    }
+}
+
+TEST_F(Texture, AFailedAllocationTakesTheFailurePathOnce)
+{
+    // A picture whose file is small and whose pixels are not: the file's
+    // bytes, then the picture's array fail to be had, as under a memory limit.
+    Place(fixtures::Pattern(512, 256), "-quality 95");
+    const size_t fileBytes = fixtures::ReadFile(dir + "/tekstura.jpg").size();
+    ASSERT_LT(fileBytes, 512u * 256u * 4u);
+    struct Case {
+        const char* name;
+        size_t failAbove;
+    };
+    const Case cases[] = {
+        {"reading the file", fileBytes - 1},
+        {"the picture's array", 512u * 256u * 4u - 1},
+    };
+    for (const Case& c : cases) {
+        Form1->SphereTextured = true;
+        FailNextAllocationAbove(c.failAbove);
+        Shown shown;
+        EXPECT_NO_THROW(shown = Frame()) << c.name << ": the failure escaped the load";
+        EXPECT_TRUE(AllocationFailed()) << c.name << ": nothing asked for that much";
+        EXPECT_EQ(shown.boxes, 1) << c.name;
+        EXPECT_EQ(shown.mostAtOnce, 1) << c.name << ": frames behind the message must not load again";
+        EXPECT_EQ(shown.text, "Nie można odczytać pliku tekstury: za mało pamięci") << c.name;
+        EXPECT_FALSE(Form1->SphereTextured) << c.name;
+        EXPECT_TRUE(Form1->TexturePixels.empty()) << c.name;
+        EXPECT_EQ(Form1->TextureWidth, 0) << c.name;
+        EXPECT_EQ(Form1->TextureHeight, 0) << c.name;
+        // With memory to spare again, the next attempt loads the picture.
+        EXPECT_EQ(During([] { Press('U'); }).boxes, 0) << c.name;
+        EXPECT_EQ(Form1->TexturePixels.size(), 512u * 256u) << c.name;
+        Form1->TexturePixels.clear();
+        Form1->TextureWidth = Form1->TextureHeight = 0;
     }
 }
 

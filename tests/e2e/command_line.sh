@@ -86,7 +86,9 @@ if check "missing named picture: the window appears" start_in "$work/sample" "$v
   [ -n "$box" ] && xdotool windowfocus --sync "$box" 2>/dev/null
   key Return
   check "missing named picture: after OK no other message" within 5 boxes_are 0
-  check "missing named picture: the name is never printed" bash -c "! grep -q missing.jpg '$work/err' '$work/out'"
+  # The box keeps its one text; one line on stderr names the file and the cause.
+  check "missing named picture: one line on stderr names it and the cause" \
+    bash -c "[ \"\$(grep -c 'missing.jpg.*No such file' '$work/err')\" = 1 ] && ! grep -q missing.jpg '$work/out'"
   xdotool mousemove "$centre_x" "$centre_y"
   key Escape
   await_end

@@ -3,10 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
+#include <dirent.h>
+#include <new>
 
+#include "fuzz/LoadInvariants.h"
+#include "tests/support/FailingAllocation.h"
 #include "tests/support/JpegFixtures.h"
 
 namespace {
@@ -106,7 +112,7 @@ TEST_F(Jpeg, BadFilesFailOnTheirOwnPath)
     const size_t scan = fixtures::ScanStart(bytes);
     ASSERT_LT(scan, bytes.size());
 
-    fixtures::Run("convert -size 16x16 xc:red -colorspace CMYK '" + dir + "/cmyk.jpg'");
+    fixtures::Make("convert -size 16x16 xc:red -colorspace CMYK '" + dir + "/cmyk.jpg'");
     ::mkdir((dir + "/directory.jpg").c_str(), 0700);
     ::mkfifo((dir + "/fifo.jpg").c_str(), 0600);
 
@@ -131,6 +137,15 @@ TEST_F(Jpeg, BadFilesFailOnTheirOwnPath)
         {"CMYK picture", [&] { return dir + "/cmyk.jpg"; }, DecodeFails},
         {"header claiming 65500 x 65500", [&] { return file("huge.jpg", fixtures::WithClaimedSize(bytes, 65500, 65500)); }, DecodeFails},
         {"cut short after the header", [&] { return file("cut.jpg", {bytes.begin(), bytes.begin() + scan + 40}); }, Decodes},
+        // Larger than any picture we take: refused without being read, so
+        // a sparse file of that size costs nothing.
+        {"a file larger than the size bound",
+         [&] {
+             const std::string path = file("sparse.jpg", bytes);
+             EXPECT_EQ(::truncate(path.c_str(), static_cast<off_t>(TJPEGImage::MaxPictureBytes) + 1), 0);
+             return path;
+         },
+         DecodeFails},
     };
     for (const Case& c : cases) {
         TJPEGImage image;
@@ -153,6 +168,122 @@ TEST_F(Jpeg, BadFilesFailOnTheirOwnPath)
             EXPECT_EQ(pixels.size(), 48u * 32u) << c.name;
         }
     }
+}
+
+// Files made to keep the decoder busy: each is refused, with the reason, or
+// decoded, and the bounds sit where a real picture does not reach them.
+TEST_F(Jpeg, WorkIsBoundedAgainstHostileFiles)
+{
+    const std::vector<std::uint8_t> small =
+        fixtures::ReadFile(fixtures::FlatGreyJpeg(64, 64, 128, dir, "small", "-progressive"));
+    const int ownScans = fixtures::Scans(small);
+    ASSERT_GT(ownScans, 2);
+    const std::vector<std::uint8_t> tiny = fixtures::ReadFile(fixtures::Jpeg(fixtures::Pattern(16, 16), dir, "tiny", ""));
+    ASSERT_LT(tiny.size(), 1000u);
+
+    struct Case {
+        const char* name;
+        std::function<std::vector<std::uint8_t>()> make;
+        const char* refusal;  // in the message; null: decodes
+    };
+    const Case cases[] = {
+        {"as many scans as the bound",
+         [&] { return fixtures::WithRepeatedLastScan(small, TJPEGImage::MaxScans - ownScans); }, nullptr},
+        {"one scan more than the bound",
+         [&] { return fixtures::WithRepeatedLastScan(small, TJPEGImage::MaxScans - ownScans + 1); },
+         "ponad 100 skanów obrazu 64 x 64"},
+        {"2,000 repeated scans", [&] { return fixtures::WithRepeatedLastScan(small, 2000); }, "skanów"},
+        // Each scan of a picture this size walks a million blocks.
+        {"8192 x 8192 with 20 repeated scans",
+         [&] {
+             return fixtures::WithRepeatedLastScan(
+                 fixtures::ReadFile(fixtures::FlatGreyJpeg(8192, 8192, 128, dir, "large", "-progressive")), 20);
+         },
+         "zbyt wiele skanów jak na wielkość obrazu 8192 x 8192"},
+        {"a small header claiming 1024 x 65276", [&] { return fixtures::WithClaimedSize(tiny, 1024, 65276); },
+         "plik kończy się, zanim opisze większą część obrazu 1024 x 65276"},
+        {"a small header claiming 4096 x 4096, just within what may be made up",
+         [&] { return fixtures::WithClaimedSize(tiny, 4096, 4096); }, nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir + "/hostile.jpg";
+        fixtures::WriteFile(path, c.make());
+        TJPEGImage image;
+        ASSERT_NO_THROW(image.LoadFromFile(path)) << c.name;
+        if (!c.refusal) {
+            EXPECT_EQ(image.DecodeRGBA().size(), static_cast<size_t>(image.Width()) * image.Height()) << c.name;
+            continue;
+        }
+        try {
+            (void)image.DecodeRGBA();
+            ADD_FAILURE() << c.name << ": decoded";
+        } catch (const EJPEGDecodeError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("Nie można odczytać pliku tekstury: ", 0), 0u) << c.name;
+            EXPECT_NE(std::string(e.what()).find(c.refusal), std::string::npos) << c.name << ": " << e.what();
+        }
+    }
+}
+
+// The decoded picture may take MaxPictureBytes: 8192 x 8192 is the largest square.
+TEST_F(Jpeg, TheSizeBoundsEdge)
+{
+    const std::string largest = fixtures::FlatGreyJpeg(8192, 8192, 200, dir, "edge", "");
+    TJPEGImage image;
+    image.LoadFromFile(largest);
+    const std::vector<std::uint32_t> pixels = image.DecodeRGBA();
+    ASSERT_EQ(pixels.size(), 8192u * 8192u);
+    size_t wrong = 0;
+    for (size_t i = 0; i < pixels.size(); i += 4099)
+        wrong += BytesOf(pixels, i) != std::array<std::uint8_t, 4>{200, 200, 200, 255};
+    EXPECT_EQ(wrong, 0u);
+
+    const std::vector<std::uint8_t> bytes = fixtures::ReadFile(largest);
+    for (auto [w, h] : {std::pair{8193, 8192}, {8192, 8193}}) {
+        fixtures::WriteFile(dir + "/over.jpg", fixtures::WithClaimedSize(bytes, w, h));
+        TJPEGImage over;
+        over.LoadFromFile(dir + "/over.jpg");
+        try {
+            (void)over.DecodeRGBA();
+            ADD_FAILURE() << w << " x " << h << ": decoded";
+        } catch (const EJPEGDecodeError& e) {
+            EXPECT_EQ(std::string(e.what()), "Nie można odczytać pliku tekstury: obraz " + std::to_string(w) + " x " +
+                                                 std::to_string(h) + " jest za duży");
+        }
+    }
+}
+
+// Running out of memory is std::bad_alloc for the caller to report, with
+// libjpeg's own memory given back.
+TEST_F(Jpeg, AFailedAllocationLeavesNothingBehind)
+{
+    const std::string path = fixtures::Jpeg(fixtures::Pattern(256, 128), dir, "alloc", "-progressive");
+    TJPEGImage image;
+    image.LoadFromFile(path);
+    FailNextAllocationAbove(256 * 128 * 4 - 1);
+    EXPECT_THROW((void)image.DecodeRGBA(), std::bad_alloc);
+    EXPECT_TRUE(AllocationFailed());
+    EXPECT_EQ(image.DecodeRGBA().size(), 256u * 128u) << "the image is still whole";
+}
+
+// The rules the fuzz target checks, over the seeds it starts from, the large
+// hostile files and every input fuzzing has found wrong (kept once fixed).
+TEST_F(Jpeg, EveryCorpusFileKeepsTheLoadsRules)
+{
+    ASSERT_TRUE(fixtures::Run(std::string("'") + GLVIEWER_JPEG_CORPUS + "' '" + dir + "/corpus' >/dev/null"));
+    int files = 0;
+    for (const std::string& sub : {dir + "/corpus/seeds", dir + "/corpus/hostile", std::string(GLVIEWER_FUZZ_FINDINGS)}) {
+        DIR* d = ::opendir(sub.c_str());
+        ASSERT_NE(d, nullptr) << sub;
+        while (const dirent* e = ::readdir(d)) {
+            if (e->d_name[0] == '.' || std::strcmp(e->d_name, "README") == 0)
+                continue;
+            ++files;
+            const std::string path = sub + "/" + e->d_name;
+            EXPECT_EQ(fuzzing::LoadViolation(path), "") << path;
+        }
+        ::closedir(d);
+    }
+    EXPECT_GT(files, 20);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -104,13 +105,34 @@ inline void WriteFile(const std::string& path, const std::vector<std::uint8_t>& 
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+// Runs a command that makes a fixture; a fixture that could not be made is
+// the test's failure, not a file that happens to be missing.
+inline void Make(const std::string& command)
+{
+    if (!Run(command))
+        throw std::runtime_error("could not make a test picture: " + command);
+}
+
 // Compresses a picture with cjpeg and the given options; the path of the file.
 inline std::string Jpeg(const Picture& p, const std::string& dir, const std::string& name,
                         const std::string& cjpegOptions)
 {
     const std::string ppm = dir + "/" + name + ".ppm", jpg = dir + "/" + name + ".jpg";
     WritePpm(p, ppm);
-    Run("cjpeg " + cjpegOptions + " -outfile '" + jpg + "' '" + ppm + "'");
+    Make("cjpeg " + cjpegOptions + " -outfile '" + jpg + "' '" + ppm + "'");
+    return jpg;
+}
+
+// A greyscale picture of one grey all over, compressed by cjpeg straight
+// from a pipe: cheap to make even at 8192 x 8192.
+inline std::string FlatGreyJpeg(int width, int height, int grey, const std::string& dir, const std::string& name,
+                                const std::string& cjpegOptions)
+{
+    const std::string jpg = dir + "/" + name + ".jpg";
+    const std::string octal = std::to_string(grey / 64) + std::to_string(grey / 8 % 8) + std::to_string(grey % 8);
+    Make("{ printf 'P5\\n%d %d\\n255\\n' " + std::to_string(width) + " " + std::to_string(height) +
+         "; head -c " + std::to_string(static_cast<long long>(width) * height) + " /dev/zero | tr '\\0' '\\" +
+         octal + "'; } | cjpeg -grayscale " + cjpegOptions + " -outfile '" + jpg + "'");
     return jpg;
 }
 
@@ -118,7 +140,9 @@ inline std::string Jpeg(const Picture& p, const std::string& dir, const std::str
 inline std::vector<std::uint8_t> WithClaimedSize(std::vector<std::uint8_t> jpeg, int width, int height)
 {
     for (size_t i = 0; i + 9 < jpeg.size(); ++i)
-        if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
+        // Any start-of-frame marker: 0xC0 to 0xCF less DHT, JPG and DAC.
+        if (jpeg[i] == 0xFF && (jpeg[i + 1] & 0xF0) == 0xC0 && jpeg[i + 1] != 0xC4 && jpeg[i + 1] != 0xC8 &&
+            jpeg[i + 1] != 0xCC) {
             jpeg[i + 5] = static_cast<std::uint8_t>(height >> 8);
             jpeg[i + 6] = static_cast<std::uint8_t>(height);
             jpeg[i + 7] = static_cast<std::uint8_t>(width >> 8);
@@ -126,6 +150,34 @@ inline std::vector<std::uint8_t> WithClaimedSize(std::vector<std::uint8_t> jpeg,
             break;
         }
     return jpeg;
+}
+
+// A progressive file with `copies` more copies of its last scan before the
+// end marker: libjpeg only warns about them, and each walks the whole picture.
+inline std::vector<std::uint8_t> WithRepeatedLastScan(const std::vector<std::uint8_t>& jpeg, int copies)
+{
+    size_t last = jpeg.size();
+    for (size_t i = 0; i + 1 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA)
+            last = i;
+    const size_t end = jpeg.size() - 2;  // the end marker
+    if (last >= end)
+        throw std::runtime_error("no scan to repeat");
+    std::vector<std::uint8_t> out(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(end));
+    for (int c = 0; c < copies; ++c)
+        out.insert(out.end(), jpeg.begin() + static_cast<std::ptrdiff_t>(last),
+                   jpeg.begin() + static_cast<std::ptrdiff_t>(end));
+    out.insert(out.end(), {0xFF, 0xD9});
+    return out;
+}
+
+// How many scans a file has.
+inline int Scans(const std::vector<std::uint8_t>& jpeg)
+{
+    int n = 0;
+    for (size_t i = 0; i + 1 < jpeg.size(); ++i)
+        n += jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA;
+    return n;
 }
 
 // Where the first scan starts: everything before it is the header.
