@@ -1,6 +1,7 @@
 // Start-up and shut-down of the viewer window.
 #include "app/Unit1.h"
 
+#include <cstdio>
 #include <string>
 
 #include "platform/GL.h"
@@ -47,6 +48,12 @@ void TForm1::FormCreate(TObject*)
     SetupPixelFormat(WindowDC);
     GLContext = wglCreateContext(WindowDC);
     wglMakeCurrent(WindowDC, GLContext);
+    // Without a current context the viewer still runs its whole life: every
+    // OpenGL call does nothing, so the window stays empty, the caption gets
+    // no version, and only GLU's mipmap builder must be kept away from the
+    // missing context (DrawSphere). The user is told once, here.
+    if (wglGetCurrentContext() == HGLRC{})
+        std::fprintf(stderr, "glviewer: no OpenGL context could be created; the window stays empty\n");
     InitGL();
 
     SetCaption(VersionCaption());

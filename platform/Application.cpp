@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,12 +65,43 @@ const ToolkitOption* FindToolkitOption(std::string arg)
 // While the platform plugin starts, Qt's messages are held back: if it cannot
 // reach a display, one clear line replaces its warnings and its abort.
 QStringList heldMessages;
+
+// The value that Qt's share of the command line gives an option, or none.
+// Qt takes the options it reads out of argv, so they are noted before it starts.
+std::optional<std::string> QtOptionValue(const std::string& name)
+{
+    for (int i = 1; i + 1 < qtArgc; ++i) {
+        std::string arg = qtArgv[static_cast<size_t>(i)];
+        if (arg.rfind("--", 0) == 0)
+            arg.erase(0, 1);
+        if (arg == name)
+            return std::string(qtArgv[static_cast<size_t>(i) + 1]);
+    }
+    return std::nullopt;
+}
+std::optional<std::string> platformOption;
+std::optional<std::string> displayOption;
+
+// Why no display could be reached. Qt's own words name the display it
+// tried, which is an empty name when none was given to the X11 platform.
+QByteArray UnreachableDisplayCause()
+{
+    const QByteArray platform =
+        platformOption ? QByteArray::fromStdString(*platformOption) : qgetenv("QT_QPA_PLATFORM");
+    const bool x11 = platform.isEmpty() || platform.startsWith("xcb");
+    if (x11 && !displayOption && qgetenv("DISPLAY").isEmpty() &&
+        qgetenv("WAYLAND_DISPLAY").isEmpty())
+        return "DISPLAY is not set";
+    return heldMessages.isEmpty() ? QByteArray() : heldMessages.first().toLocal8Bit();
+}
+
 void HoldStartupMessage(QtMsgType type, const QMessageLogContext&, const QString& text)
 {
     if (type == QtFatalMsg) {
-        std::fprintf(stderr, "%s: cannot open a window: no display could be reached%s%s\n",
-                     program_invocation_short_name, heldMessages.isEmpty() ? "" : " (",
-                     heldMessages.isEmpty() ? "" : (heldMessages.first().toLocal8Bit() + ")").constData());
+        const QByteArray cause = UnreachableDisplayCause();
+        std::fprintf(stderr, "%s: cannot open a window: no display could be reached%s%s%s\n",
+                     program_invocation_short_name, cause.isEmpty() ? "" : " (", cause.constData(),
+                     cause.isEmpty() ? "" : ")");
         std::fflush(stderr);
         std::_Exit(1);
     }
@@ -104,6 +136,8 @@ void TApplication::Initialize()
 {
     if (qApp)
         return;
+    platformOption = QtOptionValue("-platform");
+    displayOption = QtOptionValue("-display");
     QtMessageHandler previous = qInstallMessageHandler(HoldStartupMessage);
     new QApplication(qtArgc, qtArgv.data());
     qInstallMessageHandler(previous);

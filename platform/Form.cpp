@@ -4,6 +4,7 @@
 
 #include <QCloseEvent>
 #include <QExposeEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -15,6 +16,7 @@
 #include "platform/Dispatch.h"
 #include "platform/FormWindow.h"
 #include "platform/Keyboard.h"
+#include "platform/X11.h"
 
 namespace {
 
@@ -38,6 +40,18 @@ TShiftState ShiftFrom(Qt::KeyboardModifiers modifiers)
 FormWindow::FormWindow(TForm* form) : form_(form)
 {
     setSurfaceType(QWindow::OpenGLSurface);
+    // On Wayland the title bar is Qt's own, and it offers maximising even to
+    // a window of fixed size; a compositor then takes nothing but a picture
+    // of the size it gives. So while maximised (or full screen) the window
+    // takes that size, as the toolkit's own maximising does, and afterwards
+    // goes back to its fixed size.
+    QObject::connect(this, &QWindow::windowStateChanged, [this](Qt::WindowState state) {
+        if (fixedSize.isEmpty() || !QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+            return;
+        const bool enlarged = state == Qt::WindowMaximized || state == Qt::WindowFullScreen;
+        const int unbounded = (1 << 24) - 1;  // Qt's largest window side
+        setMaximumSize(enlarged ? QSize(unbounded, unbounded) : fixedSize);
+    });
 }
 
 FormWindow::~FormWindow()
@@ -52,8 +66,19 @@ HWND FormWindow::ensureHandle()
         handle_ = static_cast<HWND>(++lastWindowHandle);
         windows[handle_] = this;
     }
-    create();
     return handle_;
+}
+
+void FormWindow::ensureNative()
+{
+    if (handle())
+        return;
+    create();
+    if (native_)
+        return;  // made again with another format: the frame is known already
+    native_ = true;
+    if (const std::optional<QMargins> frame = RequestFrameExtents(this))
+        setPosition(designedFramePosition + QPoint(frame->left(), frame->top()));
 }
 
 FormWindow* FormWindow::fromHandle(HWND hwnd)
@@ -64,7 +89,10 @@ FormWindow* FormWindow::fromHandle(HWND hwnd)
 
 void FormWindow::exposeEvent(QExposeEvent*)
 {
-    if (isExposed() && form_->OnPaint)
+    if (!isExposed())
+        return;
+    RenewCurrentContext(this);
+    if (form_->OnPaint)
         Dispatch([&] { form_->OnPaint(form_); });
 }
 
@@ -115,10 +143,12 @@ TForm::TForm(const TFormDesign& design) : window_(std::make_unique<FormWindow>(t
     window_->setFlags(flags);
     window_->resize(design.ClientWidth, design.ClientHeight);
     if (!design.Sizeable) {
-        window_->setMinimumSize(window_->size());
-        window_->setMaximumSize(window_->size());
+        window_->fixedSize = window_->size();
+        window_->setMinimumSize(window_->fixedSize);
+        window_->setMaximumSize(window_->fixedSize);
     }
-    window_->setFramePosition(QPoint(design.Left, design.Top));
+    window_->designedFramePosition = QPoint(design.Left, design.Top);
+    window_->setFramePosition(window_->designedFramePosition);
     window_->setTitle(QString::fromStdString(design.Caption));
 }
 
@@ -151,6 +181,7 @@ int TForm::ClientHeight() const
 
 TPoint TForm::ClientToScreen(TPoint point) const
 {
+    window_->ensureNative();
     const QPoint p = window_->mapToGlobal(QPoint(point.x, point.y));
     return TPoint{p.x(), p.y()};
 }
@@ -158,6 +189,7 @@ TPoint TForm::ClientToScreen(TPoint point) const
 void TForm::Show()
 {
     window_->ensureHandle();
+    window_->ensureNative();
     window_->show();
 }
 

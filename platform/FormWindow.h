@@ -13,10 +13,19 @@ public:
     explicit FormWindow(TForm* form);
     ~FormWindow() override;
 
-    // Creates the native window on first use and registers its handle.
+    // Registers the window's handle on first use; the native window waits
+    // until its pixel format is known (or it is needed otherwise).
     HWND ensureHandle();
+    // Creates the native window, still hidden, on first use. Under a window
+    // manager that draws a frame, the client area is then moved to where the
+    // frame leaves it, so that the frame stands at the designed position.
+    void ensureNative();
+    QPoint designedFramePosition;
     // The pixel format lives with the window: it can be set once.
     bool pixelFormatSet = false;
+
+    // The size a window with a fixed border keeps; empty when it is sizeable.
+    QSize fixedSize;
 
     static FormWindow* fromHandle(HWND hwnd);
 
@@ -30,4 +39,10 @@ protected:
 private:
     TForm* form_;
     HWND handle_{};
+    bool native_ = false;
 };
+
+// Makes the current rendering context current on its window once more, if it
+// belongs to that window: a window that has just been shown may draw to a
+// different buffer from the one it had while hidden.
+void RenewCurrentContext(FormWindow* window);

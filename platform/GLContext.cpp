@@ -2,19 +2,19 @@
 // Deliberately not: querying OpenGL errors, or making a context current again per frame.
 #include "platform/GLContext.h"
 
-#include <QCoreApplication>
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <vector>
 
 #include "platform/FormWindow.h"
+#include "platform/X11.h"
 
 namespace {
 
@@ -46,12 +46,6 @@ RenderingContext* Find(HGLRC context)
     return it == renderingContexts.end() ? nullptr : &it->second;
 }
 
-void ReportNoContext()
-{
-    std::fprintf(stderr, "%s: no OpenGL context could be created; the window stays empty\n",
-                 QCoreApplication::applicationName().toLocal8Bit().constData());
-}
-
 QSurfaceFormat SurfaceFormatFor(const PIXELFORMATDESCRIPTOR& pfd)
 {
     QSurfaceFormat f;
@@ -68,6 +62,20 @@ QSurfaceFormat SurfaceFormatFor(const PIXELFORMATDESCRIPTOR& pfd)
     f.setRenderableType(QSurfaceFormat::OpenGL);
     f.setProfile(QSurfaceFormat::CompatibilityProfile);
     return f;
+}
+
+// An X server lists its frame-buffer configurations; elsewhere a format
+// exists when the system can make a context for it.
+bool FormatExists(const QSurfaceFormat& format)
+{
+    const GlxRequest request{format.redBufferSize(), std::max(format.alphaBufferSize(), 0),
+                             std::max(format.depthBufferSize(), 0), std::max(format.stencilBufferSize(), 0),
+                             format.swapBehavior() == QSurfaceFormat::DoubleBuffer};
+    if (const std::optional<bool> listed = GlxConfigExists(request))
+        return *listed;
+    QOpenGLContext probe;
+    probe.setFormat(format);
+    return probe.create();
 }
 
 }  // namespace
@@ -99,10 +107,7 @@ int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* descriptor)
     if ((descriptor->dwFlags & needed) != needed || descriptor->iPixelType != PFD_TYPE_RGBA)
         return 0;
     const QSurfaceFormat format = SurfaceFormatFor(*descriptor);
-    // A format exists when the system can make a context for it.
-    QOpenGLContext probe;
-    probe.setFormat(format);
-    if (!probe.create())
+    if (!FormatExists(format))
         return 0;
     it->second.candidates.push_back(format);
     return static_cast<int>(it->second.candidates.size());
@@ -115,13 +120,13 @@ BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR*)
     if (!window || window->pixelFormatSet || format < 1 ||
         format > static_cast<int>(it->second.candidates.size()))
         return FALSE;
-    // The visual of an X window is fixed when it is made: a window that already
-    // exists is made again, still hidden, with the chosen format.
-    const bool existed = window->handle() != nullptr;
-    if (existed)
+    // The visual of an X window is fixed when it is made: the native window is
+    // made here, still hidden, with the chosen format (and made again if
+    // something asked for it before).
+    if (window->handle())
         window->destroy();
     window->setFormat(it->second.candidates[static_cast<size_t>(format - 1)]);
-    window->create();
+    window->ensureNative();
     window->pixelFormatSet = true;
     return TRUE;
 }
@@ -129,16 +134,12 @@ BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR*)
 HGLRC wglCreateContext(HDC dc)
 {
     FormWindow* window = WindowOf(dc);
-    if (!window || !window->pixelFormatSet) {
-        ReportNoContext();
+    if (!window || !window->pixelFormatSet)
         return HGLRC{};
-    }
     auto gl = std::make_unique<QOpenGLContext>();
     gl->setFormat(window->requestedFormat());
-    if (!gl->create()) {
-        ReportNoContext();
+    if (!gl->create())
         return HGLRC{};
-    }
     const HGLRC context = static_cast<HGLRC>(++lastHandle);
     renderingContexts[context] = RenderingContext{std::move(gl), HDC{}, false};
     return context;
@@ -154,6 +155,8 @@ BOOL wglMakeCurrent(HDC dc, HGLRC context)
     }
     RenderingContext* rc = Find(context);
     FormWindow* window = WindowOf(dc);
+    if (window)
+        window->ensureNative();
     if (!rc || !window || !rc->gl->makeCurrent(window))
         return FALSE;
     current = context;
@@ -196,6 +199,13 @@ HDC wglGetCurrentDC()
     return rc->dc;
 }
 
+void RenewCurrentContext(FormWindow* window)
+{
+    RenderingContext* rc = Find(current);
+    if (rc && WindowOf(rc->dc) == window && QOpenGLContext::currentContext() == rc->gl.get())
+        rc->gl->makeCurrent(window);
+}
+
 BOOL SwapBuffers(HDC dc)
 {
     FormWindow* window = WindowOf(dc);
@@ -205,8 +215,14 @@ BOOL SwapBuffers(HDC dc)
         if (rc.dc != dc)
             continue;
         // Nothing to show on a window that is not on screen (minimised, not yet mapped).
-        if (window->isExposed())
+        // Some platforms (Wayland) swap only a context made current on the
+        // window just before, and draw the next frame only where making it
+        // current again points them (behind client-side decorations, an
+        // offscreen buffer of the client area's size).
+        if (window->isExposed() && rc.gl->makeCurrent(window)) {
             rc.gl->swapBuffers(window);
+            rc.gl->makeCurrent(window);
+        }
         return TRUE;
     }
     return FALSE;

@@ -35,6 +35,8 @@ int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* descriptor);
 // A window's pixel format can be set once.
 BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR* descriptor);
 
+// None when the window has no pixel format or the system gives no context;
+// the caller decides what to tell the user.
 HGLRC wglCreateContext(HDC dc);
 // The first time a context is made current, its viewport is the window's
 // client area in device pixels. (0, 0) leaves no context current.

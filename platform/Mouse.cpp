@@ -13,8 +13,21 @@ TPoint TMouse::CursorPos() const
     return TPoint{p.x(), p.y()};
 }
 
+namespace {
+
+// Wayland never lets a program place the pointer: there a move is neither
+// made nor an error, and the pointer stays where the user has it.
+bool PointerCanBeMoved()
+{
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+}  // namespace
+
 void TMouse::SetCursorPos(TPoint screenPoint)
 {
+    if (!PointerCanBeMoved())
+        return;
     QCursor::setPos(screenPoint.x, screenPoint.y);
     // Qt cannot tell whether the move was allowed (Wayland never allows it),
     // so ask where the pointer is now. A point off every screen is clipped to

@@ -1,5 +1,6 @@
 // Supplies the mouse object: where the pointer is, and moving it.
-// Deliberately not: capture or cursor shapes; a move the system refuses raises EOSError.
+// Deliberately not: capture or cursor shapes; a move the system refuses raises EOSError,
+// but where it never allows one (Wayland) no move is made and none is an error.
 #pragma once
 
 #include <stdexcept>

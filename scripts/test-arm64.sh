@@ -27,5 +27,7 @@ cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-g
 cmake --build "$build" -j "${JOBS:-8}"
 
 cd "$build"
+# The end-to-end scripts wait for each condition up to four times as long.
+export GLVIEWER_WAIT_SCALE=${GLVIEWER_WAIT_SCALE:-4}
 GTEST_FILTER='-Services.MessageBoxIsModalWithOneOkAndTimersTickMeanwhile:Keys.HelpShowsTheVersionsAndKeysWhileTheAnimationGoesOn' \
   ctest --output-on-failure -j "${JOBS:-8}" -E '^(install_prefix|debian_package)$'

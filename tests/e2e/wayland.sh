@@ -1,0 +1,179 @@
+#!/usr/bin/env bash
+# The real glviewer as a native Wayland client: a nested Weston (its X11 back
+# end inside this X server) shows it, and X input reaches it through Weston.
+# Usage: wayland.sh GLVIEWER   (DISPLAY must name the X server)
+# With SHOTS=FOLDER the pictures taken are kept there.
+set -u
+support=$(cd "$(dirname "$0")/../support" && pwd)
+. "$support/checks.sh"
+viewer=$(realpath "$1")
+work=$(mktemp -d)
+trap 'kill $(jobs -p) 2>/dev/null; wait 2>/dev/null; [ -n "${SHOTS:-}" ] && cp "$work"/*.png "$SHOTS"/ 2>/dev/null; rm -rf "$work"' EXIT
+command -v weston >/dev/null || { echo "weston is not installed" >&2; exit 2; }
+
+export XDG_RUNTIME_DIR=$work/run
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+weston --backend=x11-backend.so --use-pixman --width=1280 --height=1000 --socket=wayland-glviewer \
+  --no-config --idle-time=0 --log="$work/weston.log" &
+check "Weston starts" wait_for 20 test -S "$XDG_RUNTIME_DIR/wayland-glviewer"
+output=$(xwininfo -root -tree | sed -n 's/^ *\(0x[0-9a-f]*\) "Weston Compositor.*/\1/p' | head -n 1)
+[ -n "$output" ] || { cat "$work/weston.log" >&2; echo "0 passed, 1 failed"; exit 1; }
+
+cp "$support/../../assets/tekstura.jpg" "$work/"
+cd "$work" || exit 2
+
+# The client area: the largest black rectangle on Weston's output (black
+# specks smaller than 9 x 9, such as the panel's icon, do not count).
+# Sets cx cy (its top-left corner) and cw ch.
+find_box() {
+  import -window "$output" "$work/output.png" 2>/dev/null || return 1
+  local box
+  box=$(convert "$work/output.png" -fill white +opaque black -morphology Close Square:4 -format '%@' info: 2>/dev/null)
+  [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 1
+  cw=${BASH_REMATCH[1]} ch=${BASH_REMATCH[2]} cx=${BASH_REMATCH[3]} cy=${BASH_REMATCH[4]}
+}
+find_client() { find_box && [ "$cw" -eq 775 ] && [ "$ch" -eq 507 ]; }
+# Qt's title bar on Weston: its buttons stand above the client area's right end.
+title_button() {  # title_button OFFSET-FROM-THE-RIGHT: clicks it
+  xdotool mousemove $((cx + cw - 75)) $((cy - 16)) mousemove $((cx + cw - $1)) $((cy - 16)) click 1
+}
+
+# The client area as a picture NAME.png; the pointer's sprite (drawn by
+# Weston) is painted over in magenta where it stands, and $mask remembers
+# that rectangle.
+shot() {  # shot NAME
+  local x y
+  eval "$(xdotool getmouselocation --shell)"
+  x=$((X - cx)) y=$((Y - cy))
+  mask="rectangle $((x - 2)),$((y - 2)) $((x + 32)),$((y + 32))"
+  import -window "$output" "$work/raw.png"
+  convert "$work/raw.png" -crop "${cw}x${ch}+${cx}+${cy}" +repage -fill magenta -draw "$mask" "$work/$1.png"
+}
+
+# Takes the picture NAME until COMMAND succeeds, 5 s at most.
+shows() {  # shows NAME COMMAND...
+  local name=$1 limit=$(($(date +%s%N) + 5000000000))
+  shift
+  while :; do
+    shot "$name"
+    "$@" 2>/dev/null && return 0
+    [ "$(date +%s%N)" -lt "$limit" ] || { "$@"; return 1; }
+  done
+}
+
+# Compares picture NAME with the first frame, the pointer painted over in both.
+pixels_off_first() {
+  convert "$work/first.png" -fill magenta -draw "$mask" "$work/first-masked.png"
+  compare -metric AE "$work/first-masked.png" "$work/$1.png" null: 2>&1
+}
+changed() { local n; n=$(pixels_off_first "$1"); [[ $n =~ ^[0-9]+$ ]] && [ "$n" -gt 0 ]; }
+unchanged() { equals "$(pixels_off_first "$1")" 0; }
+
+key() { xdotool key --delay 50 "$@"; }
+at() { xdotool mousemove $((cx + $1)) $((cy + $2)); }  # client coordinates
+
+start_viewer() {
+  # Weston moves its pointer by the X pointer's steps, clamped to its output:
+  # two jumps to opposite corners bring both to the same point, Weston's far
+  # corner, where the pointer waits off the window.
+  xdotool mousemove 0 0
+  xdotool mousemove 1279 999
+  env WAYLAND_DISPLAY=wayland-glviewer QT_QPA_PLATFORM=wayland "$viewer" >"$work/out" 2>"$work/err" &
+  pid=$!
+  wait_for 20 find_client
+}
+
+# ---- A normal run, ended with Esc ----
+blue='[ $b -gt 150 ] && [ $r -eq 0 ] && [ $g -eq 0 ]'
+check "the window appears on Weston" start_viewer
+[ -n "${cx:-}" ] || { cat "$work/err" >&2; echo "$passed passed, $((failed)) failed"; exit 1; }
+check "right slanted face is blue" shows first is_colour first.png 440 300 "$blue"
+check "background is black" is_colour first.png 20 20 '[ $r -eq 0 ] && [ $g -eq 0 ] && [ $b -eq 0 ]'
+check "left slanted face is red over yellow" is_colour first.png 330 300 '[ $r -gt 150 ] && [ $g -gt 20 ] && [ $g -lt $r ] && [ $b -eq 0 ]'
+check "start-up prints at most one line on stderr" bash -c "[ \$(wc -l <'$work/err') -le 1 ]"
+check "no error about the pointer" bash -c "! grep -qi 'kursor\|cursor' '$work/err'"
+
+key e
+check "E draws the faces white" shows white is_colour white.png 440 300 '[ $r -gt 150 ] && [ $r -eq $g ] && [ $g -eq $b ]'
+key e
+check "a second E gives the colours back" shows back unchanged back
+key Right
+check "Right turns the figure" shows turned changed turned
+key Left
+check "Left turns it back" shows back unchanged back
+key Up
+check "Up tilts the figure" shows tilted changed tilted
+key Down
+check "Down tilts it back" shows back unchanged back
+
+# The pointer over the window steers the camera; back on the centre the
+# camera is where it started, and so is the picture. (The title bar's frame
+# takes the client area's outermost pixels.)
+at 2 2
+check "the pointer at the top-left corner turns the camera" shows corner changed corner
+at 387 253
+check "the pointer on the centre gives the first frame again" shows centre unchanged centre
+xdotool click 5
+check "a wheel notch moves the camera" shows nearer changed nearer
+xdotool click 4
+
+# From the +x side the sphere stands clear of the figure.
+at 760 253
+check "the pointer on the right turns the camera" shows side changed side
+key y
+check "Y shows the sphere" shows sphere differ side.png sphere.png
+key u
+saturated='m=$r; [ $g -gt $m ] && m=$g; [ $b -gt $m ] && m=$b; n=$r; [ $g -lt $n ] && n=$g; [ $b -lt $n ] && n=$b; [ $((m - n)) -gt 60 ]'
+coloured() {
+  local n=0
+  for p in "370 240" "405 240" "370 270" "405 270"; do
+    is_colour textured.png $p "$saturated" 2>/dev/null && n=$((n + 1))
+  done
+  [ $n -ge 2 ]
+}
+check "U wraps the sphere in the picture" shows textured coloured
+
+key Escape
+wait_exit "$pid" 10
+check "Esc ends the process with status 0" equals "$status" 0
+check "the run prints at most one line on stderr" bash -c "[ \$(wc -l <'$work/err') -le 1 ]" || cat "$work/err" >&2
+
+# ---- The title bar's close button ends the run as well ----
+# Weston fades a closed window out; the next one is looked for once it is gone.
+gone() { ! find_client; }
+wait_for 10 gone
+check "the window appears again" start_viewer
+if [ -n "${cx:-}" ]; then
+  # Qt's title bar offers maximising even to a fixed-size window. Maximised,
+  # the client area grows while the picture keeps its size at the lower left
+  # (as the toolkit's own maximising does); restored, all is as before.
+  grown() { find_box && [ "$cw" -gt 775 ] && [ "$ch" -gt 507 ]; }
+  for _ in 1 2 3 4 5; do
+    title_button 35
+    wait_for 2 grown && break
+  done
+  check "the maximise button keeps the run going" kill -0 "$pid"
+  check "maximised, the client area grows" grown
+  shot maximised
+  check "and the picture keeps its size at the lower left" \
+    is_colour maximised.png 440 $((ch - 507 + 300)) "$blue"
+  for _ in 1 2 3 4 5; do
+    title_button 35
+    wait_for 2 find_client && break
+  done
+  check "restored, the window has its own size again" find_client
+  check "and the first frame's picture" shows restored unchanged restored
+
+  # The close button, at the title bar's right end. Qt's title bar takes a
+  # click only once it has seen the pointer arrive.
+  for _ in 1 2 3 4 5; do
+    title_button 15
+    wait_for 2 bash -c "! kill -0 $pid 2>/dev/null" && break
+  done
+  wait_exit "$pid" 5
+  check "the close button ends the process with status 0" equals "$status" 0 ||
+    import -window "$output" "$work/close-failed.png"
+fi
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
