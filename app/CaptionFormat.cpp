@@ -1,15 +1,8 @@
 #include "app/CaptionFormat.h"
 
-#include <cfenv>
 #include <cmath>
 #include <cstdio>
 #include <string>
-
-namespace {
-
-const Extended Pi = 3.14159265358979323846264338327950288L;
-
-}  // namespace
 
 std::string FormatGeneral(double value, const std::string& decimalSeparator)
 {
@@ -65,11 +58,4 @@ std::string FormatGeneral(double value, const std::string& decimalSeparator)
         text += "E" + std::to_string(exponent);
     }
     return sign + text;
-}
-
-std::int64_t WholeDegrees(double radians)
-{
-    const Extended degrees = (180 * static_cast<Extended>(radians)) / Pi;
-    // llrintl rounds in the current mode, which the program keeps at nearest-even.
-    return std::llrintl(degrees);
 }

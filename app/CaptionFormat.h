@@ -4,13 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "math/ExtendedPrecision.h"
+#include "math/InputArithmetic.h"  // WholeDegrees, the other number of the caption
 
 // The general number format: 15 significant digits (the 15th rounded up when
 // the first dropped digit is 5 or more), no trailing zeros; positional for
 // 0.0001 <= |v| < 1E15, otherwise scientific ("1.5E-5", "1E15"); "INF", "NAN".
 std::string FormatGeneral(double value, const std::string& decimalSeparator);
-
-// An angle in radians as whole degrees: (180 * angle) / pi in extended
-// precision, rounded to the nearest integer with halves to even.
-std::int64_t WholeDegrees(double radians);

@@ -3,22 +3,20 @@
 
 #include <string>
 
-#include "math/ExtendedPrecision.h"
 #include "app/CaptionFormat.h"
+#include "math/InputArithmetic.h"
 #include "platform/GL.h"
 
 namespace {
 
 const float RotationStep = 3.0f;
-const Extended MoveStep = 0.1L;  // the extended value nearest to 0.1, not the float one
+const Extended& MoveStep = Tenth;  // the extended value nearest to 0.1, not the float one
 const float AnimationStep = 1.0f;
-const Extended HalfPi = 1.57079632679489661923132169163975144L;
-const Extended ZoomStep = 0.1L;
 
 // The sum is formed in extended precision and rounded once, into the field.
-void Step(float& field, Extended by)
+void Step(float& field, const Extended& by)
 {
-    field = static_cast<float>(field + by);
+    field = Stepped(field, by);
 }
 
 // An arrow key's step: Left and Right step `across` by -/+ `right`, Up and
@@ -133,22 +131,18 @@ void TForm1::FormMouseMove(TObject*, TShiftState, int X, int Y)
     // row e is a negative zero, since the factor is -pi/2 itself.
     const int cx = ClientWidth() / 2;
     const int cy = ClientHeight() / 2;
-    const double d = static_cast<double>((static_cast<Extended>(X - cx) * HalfPi) / cx);
-    const double e = static_cast<double>((static_cast<Extended>(Y - cy) * -HalfPi) / cy);
+    const double d = PointerAngle(X - cx, HalfPi, cx);
+    const double e = PointerAngle(Y - cy, -HalfPi, cy);
 
     // The camera keeps its distance.
-    const Extended x = CameraPos.x, y = CameraPos.y, z = CameraPos.z;
-    const double m = static_cast<double>(x87::Sqrt(x * x + y * y + z * z));
+    const double m = Distance(CameraPos);
 
     // Polar angle from +z, and azimuth.
-    const Extended de = d, ee = e;
-    const double theta = static_cast<double>(x87::Sqrt(de * de + ee * ee));
-    const double phi = static_cast<double>(x87::ArcTan2(ee, de));
+    const double theta = PolarAngle(d, e);
+    const double phi = Azimuth(d, e);
 
     // Each coordinate rounded once, x, then y, then z.
-    CameraPos.x = static_cast<float>((x87::Cos(phi) * m) * x87::Sin(theta));
-    CameraPos.y = static_cast<float>((x87::Sin(phi) * m) * x87::Sin(theta));
-    CameraPos.z = static_cast<float>(x87::Cos(theta) * m);
+    CameraPos = OrbitPosition(m, theta, phi);
 
     SetCaption(VersionCaption() + ":  Kamera  odl=" +
                FormatGeneral(m, DecimalSeparator()) + ", Phi=" + std::to_string(WholeDegrees(phi)) +
@@ -163,10 +157,7 @@ void TForm1::FormMouseWheel(TObject*, TShiftState, int WheelDelta, TPoint, bool&
     const int s = (WheelDelta > 0) - (WheelDelta < 0);
 
     // 10% farther or nearer, each coordinate rounded once.
-    const Extended factor = s * ZoomStep + 1;
-    CameraPos.x = static_cast<float>(factor * CameraPos.x);
-    CameraPos.y = static_cast<float>(factor * CameraPos.y);
-    CameraPos.z = static_cast<float>(factor * CameraPos.z);
+    CameraPos = Zoomed(CameraPos, s);
 
     RenderScene();
 }

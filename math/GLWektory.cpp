@@ -1,8 +1,6 @@
 #include "math/GLWektory.h"
 
-#include <cmath>
-
-#include "math/ExtendedPrecision.h"
+inline namespace GLVIEWER_EXTENDED_KIND {
 
 Vector3 VecSubtract(Vector3 A, Vector3 B)
 {
@@ -28,7 +26,7 @@ Vector3 VecNormalize(Vector3 V)
 {
     const Extended x = V.x, y = V.y, z = V.z;
     const float s = static_cast<float>(x * x + y * y + z * z);
-    const float len = static_cast<float>(std::sqrt(static_cast<Extended>(s)));
+    const float len = static_cast<float>(Sqrt(s));
     // No zero test: a zero vector yields NaNs, which the masked FPU allows.
     Vector3 result;
     for (int i = 0; i < 3; ++i)
@@ -43,3 +41,5 @@ Vector3 TriangleNormal(Vector3 P1, Vector3 P2, Vector3 P3)
     const Vector3 n = VecCross(toP2, toP3);
     return VecNormalize(n);
 }
+
+}  // namespace GLVIEWER_EXTENDED_KIND

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <type_traits>
 
+#include "math/ExtendedPrecision.h"
+
 struct Vector3 {
     float x;
     float y;
@@ -22,9 +24,13 @@ static_assert(offsetof(Vector3, x) == 0 && offsetof(Vector3, y) == sizeof(float)
 static_assert(std::is_standard_layout<Vector3>::value && std::is_trivially_copyable<Vector3>::value,
               "Vector3 must be a plain aggregate");
 
+inline namespace GLVIEWER_EXTENDED_KIND {
+
 // B - A: the vector that leads from point A to point B.
 Vector3 VecSubtract(Vector3 A, Vector3 B);
 Vector3 VecCross(Vector3 A, Vector3 B);
 Vector3 VecNormalize(Vector3 V);
 // Unit normal of the triangle P1, P2, P3: normalised (P2 - P1) x (P3 - P1).
 Vector3 TriangleNormal(Vector3 P1, Vector3 P2, Vector3 P3);
+
+}  // namespace GLVIEWER_EXTENDED_KIND

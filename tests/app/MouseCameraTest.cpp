@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/app/ViewerFixture.h"
+#include "tests/support/ExtendedReference.h"
 
 namespace {
 
@@ -104,6 +105,41 @@ TEST_F(MouseCamera, EdgeCasesComeOutExactly)
     Move(0, 0);
     EXPECT_LT(Form1->CameraPos.z, 0);
     EXPECT_EQ(Form1->Caption(), CameraCaption("10", 135, 127));
+}
+
+// The edges and corners, bit for bit against the true sines and cosines of
+// the double angles, each rounded once to the 64-bit significand.
+TEST_F(MouseCamera, EdgeAndCornerPositionsUseTheTrueSinesAndCosines)
+{
+    struct Case {
+        const char* name;
+        int x, y;
+    };
+    const Case cases[] = {
+        {"middle of the left edge", 0, 253},   {"middle of the right edge", 774, 253},
+        {"middle of the top edge", 387, 0},    {"middle of the bottom edge", 387, 506},
+        {"top-left corner", 0, 0},             {"top-right corner", 774, 0},
+        {"bottom-left corner", 0, 506},        {"bottom-right corner", 774, 506},
+        {"centre", 387, 253},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        const reference::Orbit r = reference::OrbitFor(c.x, c.y, 387, 253, 0, 0, 10);
+        Move(c.x, c.y);
+        const Vector3 p = Form1->CameraPos;
+        EXPECT_EQ(Bits(p.x), Bits(r.x)) << c.name << ": x " << p.x << ", expected " << r.x;
+        EXPECT_EQ(Bits(p.y), Bits(r.y)) << c.name << ": y " << p.y << ", expected " << r.y;
+        EXPECT_EQ(Bits(p.z), Bits(r.z)) << c.name << ": z " << p.z << ", expected " << r.z;
+        EXPECT_EQ(Form1->Caption(), CameraCaption("10", r.phiDegrees, r.thetaDegrees)) << c.name;
+    }
+
+    // Worked out by hand: phi = -pi and theta = pi/2 as doubles, whose true
+    // sines and cosines are far from what the x87 instructions give.
+    SetUp();
+    Move(0, 253);
+    EXPECT_EQ(Bits(Form1->CameraPos.x), Bits(-10.0f));
+    EXPECT_EQ(Bits(Form1->CameraPos.y), Bits(-1.2246467996456087e-15f));
+    EXPECT_EQ(Bits(Form1->CameraPos.z), Bits(6.123233998228043e-16f));
 }
 
 TEST_F(MouseCamera, WithTheMouseCameraOffMovesChangeNothing)

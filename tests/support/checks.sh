@@ -18,10 +18,15 @@ check() {  # check DESCRIPTION COMMAND...
 
 equals() { [ "$1" = "$2" ] || { echo "  got '$1', expected '$2'" >&2; return 1; }; }
 
+# Every time limit is multiplied by GLVIEWER_WAIT_SCALE (1 unless set): an
+# emulated processor runs the viewer many times slower. A limit only counts
+# when the condition fails, so a passing run takes no longer for it.
+wait_scale=${GLVIEWER_WAIT_SCALE:-1}
+
 # Tries COMMAND again every 50 ms until it succeeds or LIMIT seconds have
 # passed; only the last try's complaints are shown.
 within() {  # within LIMIT COMMAND...
-  local end=$(($(date +%s%N) / 1000000 + $1 * 1000))
+  local end=$(($(date +%s%N) / 1000000 + $1 * 1000 * wait_scale))
   shift
   until "$@" 2>/dev/null; do
     if [ $(($(date +%s%N) / 1000000)) -ge $end ]; then

@@ -31,7 +31,7 @@ start_in() {
   shift
   (cd "$folder" && exec "$@" >"$work/out" 2>"$work/err") &
   pid=$!
-  win=$(timeout 20 xdotool search --sync --onlyvisible --name '^OpenGL ' 2>/dev/null | head -n 1)
+  win=$(timeout $((20 * wait_scale)) xdotool search --sync --onlyvisible --name '^OpenGL ' 2>/dev/null | head -n 1)
   [ -n "$win" ]
 }
 

@@ -1,0 +1,50 @@
+#include "math/InputArithmetic.h"
+
+inline namespace GLVIEWER_EXTENDED_KIND {
+
+const Extended HalfPi = Extended::Nearest("1.57079632679489661923132169163975144");
+const Extended Pi = Extended::Nearest("3.14159265358979323846264338327950288");
+const Extended Tenth = Extended::Nearest("0.1");
+
+float Stepped(float field, const Extended& step) { return static_cast<float>(field + step); }
+
+double PointerAngle(int offset, const Extended& quarterTurn, int half)
+{
+    return static_cast<double>((offset * quarterTurn) / half);
+}
+
+double Distance(Vector3 p)
+{
+    const Extended x = p.x, y = p.y, z = p.z;
+    return static_cast<double>(Sqrt(x * x + y * y + z * z));
+}
+
+double PolarAngle(double d, double e)
+{
+    const Extended x = d, y = e;
+    return static_cast<double>(Sqrt(x * x + y * y));
+}
+
+double Azimuth(double d, double e) { return static_cast<double>(ArcTan2(e, d)); }
+
+Vector3 OrbitPosition(double m, double theta, double phi)
+{
+    Vector3 p;
+    p.x = static_cast<float>((Cos(phi) * m) * Sin(theta));
+    p.y = static_cast<float>((Sin(phi) * m) * Sin(theta));
+    p.z = static_cast<float>(Cos(theta) * m);
+    return p;
+}
+
+Vector3 Zoomed(Vector3 p, int s)
+{
+    const Extended factor = s * Tenth + 1;
+    p.x = static_cast<float>(factor * p.x);
+    p.y = static_cast<float>(factor * p.y);
+    p.z = static_cast<float>(factor * p.z);
+    return p;
+}
+
+std::int64_t WholeDegrees(double radians) { return ((180 * Extended(radians)) / Pi).RoundToInteger(); }
+
+}  // namespace GLVIEWER_EXTENDED_KIND

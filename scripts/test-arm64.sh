@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Cross-builds for 64-bit ARM into build-arm64/ and runs the tests there under
+# qemu-aarch64 user-mode emulation; the virtual X servers stay native.
+# Installs what is missing first (scripts/install-deps-arm64.sh). Besides the
+# suite, the stored results of the input arithmetic must be the native
+# build's, bit for bit (same_bits_as_native).
+#
+# Left out under emulation: the two cases that count timer ticks behind a
+# message box during a fixed 300 or 400 ms, which an emulated box takes most
+# of to open, so that they time the emulator rather than the viewer; and the
+# installation and Debian package tests, which install the build on this
+# (amd64) machine and start it from there.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build-arm64"
+
+"$root/scripts/install-deps-arm64.sh"
+
+# The native recorder of the stored results, which the ARM build's must match
+# bit for bit, from the native build in build/.
+cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" >/dev/null
+cmake --build "$root/build" -j "${JOBS:-8}" --target stored_results
+
+cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" \
+  -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" -DGLVIEWER_BENCHMARKS=OFF \
+  -DGLVIEWER_NATIVE_STORED_RESULTS="$root/build/tests/stored_results" >/dev/null
+cmake --build "$build" -j "${JOBS:-8}"
+
+cd "$build"
+# The end-to-end scripts wait for each condition up to four times as long.
+export GLVIEWER_WAIT_SCALE=${GLVIEWER_WAIT_SCALE:-4}
+GTEST_FILTER='-Services.MessageBoxIsModalWithOneOkAndTimersTickMeanwhile:Keys.HelpShowsTheVersionsAndKeysWhileTheAnimationGoesOn' \
+  ctest --output-on-failure -j "${JOBS:-8}" -E '^(install_prefix|debian_package)$'

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The shortest real run: the viewer starts, shows its window with the OpenGL
+# caption and a drawn figure, and Esc ends it with status 0. Every step waits
+# for its condition, so that it holds on a slow (emulated) processor too.
+# Usage: start-and-esc.sh GLVIEWER   (DISPLAY must name the server)
+set -u
+viewer=$(realpath "$1")
+work=$(mktemp -d)
+trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
+cd "$work" || exit 2
+
+passed=0
+failed=0
+check() {  # check DESCRIPTION COMMAND...
+  local what=$1
+  shift
+  if "$@"; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAILED: $what" >&2; fi
+}
+# Runs COMMAND... every tenth of a second until it succeeds or SECONDS pass.
+within() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@" 2>/dev/null; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.1
+  done
+}
+
+"$viewer" >"$work/out" 2>"$work/err" &
+pid=$!
+win=$(timeout 120 xdotool search --sync --onlyvisible --name '^OpenGL ' 2>/dev/null | head -n 1)
+check "the window appears with its caption" test -n "$win"
+[ -n "$win" ] || { cat "$work/err" >&2; echo "$passed passed, $((failed)) failed"; exit 1; }
+check "the caption is 'OpenGL ' and the version" \
+  grep -qE '^OpenGL [0-9]+\.[0-9]+' <<<"$(xdotool getwindowname "$win")"
+
+# The right slanted face is blue once the first frame is on screen.
+blue_face() {
+  import -window "$win" "$work/shot.png" &&
+    [ "$(convert "$work/shot.png" -format '%[fx:p{440,300}.b > 0.6 && p{440,300}.r == 0 && p{440,300}.g == 0]' info:)" = 1 ]
+}
+check "the figure is drawn" within 60 blue_face
+
+# The viewer put the pointer on its client area, so the key goes to it.
+xdotool key Escape
+exited() { ! kill -0 "$pid"; }
+if within 60 exited; then
+  wait "$pid"
+  status=$?
+else
+  status=timeout
+fi
+check "Esc ends the process with status 0" test "$status" = 0
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
