@@ -13,6 +13,7 @@
 #include "platform/FloatingPoint.h"
 #include "platform/GL.h"
 #include "app/Unit1.h"
+#include "tests/support/Bits.h"
 #include "tests/support/Pump.h"
 
 struct Rgb {
@@ -68,14 +69,6 @@ inline Rgb PixelAt(int x, int y)
     glReadBuffer(GL_BACK);
     glReadPixels(x, y, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, px);
     return Rgb{px[0], px[1], px[2]};
-}
-
-// A float's bits, for comparisons that must tell -0 from 0.
-inline std::uint32_t Bits(float f)
-{
-    std::uint32_t u;
-    std::memcpy(&u, &f, 4);
-    return u;
 }
 
 // Whether `action` draws a whole frame: the back buffer is marked first, and

@@ -11,23 +11,10 @@
 
 #include "math/ExtendedPrecision.h"
 #include "math/InputArithmetic.h"
+#include "tests/support/Bits.h"
 #include "tests/support/ExtendedReference.h"
 
 namespace {
-
-std::uint32_t Bits(float f)
-{
-    std::uint32_t u;
-    std::memcpy(&u, &f, sizeof u);
-    return u;
-}
-
-std::uint64_t Bits(double d)
-{
-    std::uint64_t u;
-    std::memcpy(&u, &d, sizeof u);
-    return u;
-}
 
 // A 64-bit significand as two doubles, hi + lo exactly: the difference of
 // the value and its nearest double has at most 12 significant bits.

@@ -10,25 +10,12 @@
 #include <string>
 
 #include "math/InputArithmetic.h"
+#include "tests/support/Bits.h"
 #include "tests/support/ExtendedReference.h"
 
 namespace {
 
 using reference::X87;
-
-std::uint32_t Bits(float f)
-{
-    std::uint32_t u;
-    std::memcpy(&u, &f, sizeof u);
-    return u;
-}
-
-std::uint64_t Bits(double d)
-{
-    std::uint64_t u;
-    std::memcpy(&u, &d, sizeof u);
-    return u;
-}
 
 const X87 ReferenceTenth = X87(1) / X87(10);
 
