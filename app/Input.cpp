@@ -21,7 +21,7 @@ void Step(float& field, const Extended& by)
 
 // An arrow key's step: Left and Right step `across` by -/+ `right`, Up and
 // Down step `upDown` by +/- `up`.
-void ArrowStep(WORD Key, float& across, Extended right, float& upDown, Extended up)
+void ArrowStep(WORD Key, float& across, const Extended& right, float& upDown, const Extended& up)
 {
     switch (Key) {
     case VK_LEFT: Step(across, -right); break;
