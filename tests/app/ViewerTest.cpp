@@ -162,7 +162,7 @@ TEST_F(Viewer, AnimationTimerIsOffAtStartAndThenTicksEveryTenMilliseconds)
     const bool ticked = PumpUntil([&] { return Form1->AngleY >= ticks; });
     const auto elapsed = std::chrono::steady_clock::now() - start;
     Form1->Timer1.SetEnabled(false);
-    ASSERT_TRUE(ticked) << "only " << Form1->AngleY << " ticks in 5 s";
+    ASSERT_TRUE(ticked) << "only " << Form1->AngleY << " ticks within the time limit";
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
     EXPECT_GE(ms, 9 * ticks) << ticks << " ticks took " << ms << " ms";
 }

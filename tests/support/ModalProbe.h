@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "platform/Timer.h"
+#include "tests/support/Pump.h"
 
 inline TTimer& Probe()
 {
@@ -17,13 +18,13 @@ inline TTimer& Probe()
 }
 
 // Runs `look` once a modal box is open and `ready` holds as well (when given);
-// after five seconds it runs `look` all the same, with null if no box is open.
+// after five seconds (times the wait scale) it runs `look` all the same, with null if no box is open.
 inline void WhenBoxIsOpen(std::function<void(QMessageBox*)> look, std::function<bool()> ready = {})
 {
     TTimer& probe = Probe();
     probe.SetEnabled(false);
     probe.SetInterval(5);
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5) * WaitScale();
     probe.OnTimer = [look, ready, giveUp, &probe](TObject*) {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (std::chrono::steady_clock::now() < giveUp && (!box || (ready && !ready())))

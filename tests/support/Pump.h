@@ -2,18 +2,29 @@
 #pragma once
 
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <functional>
 
 #include "platform/Application.h"
 #include "platform/Timer.h"
 
+// Every time limit is multiplied by GLVIEWER_WAIT_SCALE (1 unless set): an
+// emulated processor runs the viewer many times slower. A limit only counts
+// when the condition fails, so a passing run takes no longer for it.
+inline int WaitScale()
+{
+    const char* scale = std::getenv("GLVIEWER_WAIT_SCALE");
+    const int n = scale ? std::atoi(scale) : 1;
+    return n > 0 ? n : 1;
+}
+
 // Dispatches the waiting events again and again until `done` holds or `limit`
 // has passed. Returns whether `done` holds.
 inline bool PumpUntil(const std::function<bool()>& done,
                       std::chrono::milliseconds limit = std::chrono::seconds(5))
 {
-    const auto end = std::chrono::steady_clock::now() + limit;
+    const auto end = std::chrono::steady_clock::now() + limit * WaitScale();
     for (;;) {
         Application->ProcessMessages();
         if (done())
@@ -27,7 +38,7 @@ inline bool PumpUntil(const std::function<bool()>& done,
 
 // Dispatches events while a timer of its own ticks `ticks` times, `intervalMs`
 // apart: long enough for any enabled timer of that interval to tick as often.
-// Returns whether it got there within five seconds.
+// Returns whether it got there within the time limit of PumpUntil.
 inline bool PumpForTicks(unsigned intervalMs, int ticks)
 {
     TTimer witness;
