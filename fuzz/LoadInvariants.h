@@ -15,8 +15,8 @@ namespace fuzzing {
 
 // Loads and decodes `path` as the texture load does; empty when every rule
 // holds, else what broke. A picture has width x height values whose fourth
-// byte is 255; a failure is one of the two error types, the decoding one with
-// the user's prefix; nothing else escapes.
+// byte is 255, within MaxPictureBytes; a failure is one of the two error
+// types, the decoding one with the user's prefix; nothing else escapes.
 inline std::string LoadViolation(const std::string& path)
 {
     TJPEGImage image;
@@ -38,6 +38,9 @@ inline std::string LoadViolation(const std::string& path)
         if (pixels.size() != static_cast<size_t>(image.Width()) * static_cast<size_t>(image.Height()))
             return "decoded " + std::to_string(pixels.size()) + " values for " + std::to_string(image.Width()) +
                    " x " + std::to_string(image.Height());
+        if (pixels.size() * 4 > TJPEGImage::MaxPictureBytes)
+            return "decoded " + std::to_string(image.Width()) + " x " + std::to_string(image.Height()) +
+                   ", beyond the size bound";
         for (size_t i = 0; i < pixels.size(); ++i) {
             std::uint8_t bytes[4];
             std::memcpy(bytes, &pixels[i], 4);

@@ -17,28 +17,40 @@
 
 namespace {
 
+// The largest picture's pixels, and its blocks of 8 x 8 in one full-size plane.
+constexpr std::uint64_t MaxPicturePixels = TJPEGImage::MaxPictureBytes / 4;
+constexpr std::uint64_t MaxPlaneBlocks = MaxPicturePixels / 64;
+
 // Bounds what libjpeg may allocate for itself (a progressive picture keeps
-// all its coefficients), so that a huge picture fails instead of exhausting memory.
-constexpr long LibjpegMemoryLimit = 512L << 20;
+// all its coefficients: 1.5 times the picture's bytes for three full-size
+// planes), so that a huge picture fails instead of exhausting memory.
+constexpr long LibjpegMemoryLimit = static_cast<long>(2 * TJPEGImage::MaxPictureBytes);
 
 // The coefficient blocks that all scans of one file may walk together: each
 // scan walks its components' whole picture, so a file that repeats a scan
 // thousands of times would keep the viewer busy for minutes. The usual
-// progression of an 8192 x 8192 colour picture with half-size colour planes
-// walks 8 Mi blocks; a repeated scan is stopped after well under a second.
-// A progressive colour picture with full-size colour planes reaches the
-// bound from about 6900 x 6900 on.
-constexpr std::uint64_t MaxScanBlocks = 10ull << 20;
+// progression of the largest colour picture with half-size colour planes
+// walks 8 of its planes; a repeated scan is stopped after well under a
+// second. A progressive colour picture with full-size colour planes reaches
+// the bound from about 0.84 of the largest side on (6900 of 8192).
+constexpr std::uint64_t MaxScanBlocks = 10 * MaxPlaneBlocks;
 
 // A file whose data ends while its first scan is still near the start of a
 // huge picture describes almost nothing of it; making up the rest costs as
 // much as decoding a real picture of that size. The end is seen by the
 // marker the scan's decoder meets (libjpeg does not always warn). Smaller
-// remainders are made up as libjpeg does for any file cut short. Only
-// Huffman-coded files are judged so: they need a bit or more for every block,
-// while arithmetic coding describes a flat area in next to nothing, so that
-// a valid picture may use up its data early; those are decoded whole.
-constexpr std::uint64_t MaxMadeUpPixels = 16ull << 20;
+// remainders, up to a quarter of the largest picture, are made up as libjpeg
+// does for any file cut short. Only Huffman-coded files are judged so: they
+// need a bit or more for every block, while arithmetic coding describes a
+// flat area in next to nothing, so that a valid picture may use up its data
+// early; those are decoded whole.
+constexpr std::uint64_t MaxMadeUpPixels = MaxPicturePixels / 4;
+
+#ifndef GLVIEWER_MAX_PICTURE_BYTES
+// The bounds the viewer ships with, which its tests measure.
+static_assert(TJPEGImage::MaxPictureBytes == 256ull << 20 && LibjpegMemoryLimit == 512L << 20 &&
+              MaxScanBlocks == 10ull << 20 && MaxMadeUpPixels == 16ull << 20);
+#endif
 
 // libjpeg reports a fatal error by calling error_exit, which must not return.
 // It jumps back here; the functions that set the jump point hold no C++

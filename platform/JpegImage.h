@@ -25,8 +25,15 @@ public:
 
 class TJPEGImage {
 public:
-    // The decoded picture may take at most this much memory (an 8192 x 8192 picture).
+    // The decoded picture may take at most this much memory (an 8192 x 8192
+    // picture). The decoder's other bounds on work and memory follow from it.
+    // The fuzz build sets a much smaller bound, so that every input costs
+    // little and the refusals are reached at that scale.
+#ifdef GLVIEWER_MAX_PICTURE_BYTES
+    static constexpr std::uint64_t MaxPictureBytes = GLVIEWER_MAX_PICTURE_BYTES;
+#else
     static constexpr std::uint64_t MaxPictureBytes = 256ull << 20;
+#endif
     // No real progressive file comes near this many scans (they have about ten).
     static constexpr int MaxScans = 100;
 

@@ -1,7 +1,8 @@
 // Writes the fuzzing seeds and a JPEG dictionary for libFuzzer:
 //   jpeg_corpus DIR  ->  DIR/seeds/*.jpg, DIR/hostile/*.jpg, DIR/jpeg.dict
-// The seeds are small files of every kind the decoder meets; the hostile
-// files are the large ones that once kept it busy for minutes.
+// The seeds are small files of every kind the decoder meets, and a few at
+// the decoder's size bound; the hostile files are the large ones that once
+// kept it busy for minutes.
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/JpegImage.h"
 #include "tests/support/HostileJpegs.h"
 #include "tests/support/JpegFixtures.h"
 
@@ -45,6 +47,16 @@ void Dictionary(const std::string& path)
     out << "sos_1comp=\"\\x00\\x08\\x01\"\nsos_3comp=\"\\x00\\x0C\\x03\"\n";
     out << "sampling_2x2=\"\\x22\"\nsampling_1x1=\"\\x11\"\neob_run=\"\\xFF\\x00\"\n";
     std::printf("          %s\n", path.c_str());
+}
+
+// The side of the largest square picture the decoder takes.
+int LargestSquareSide()
+{
+    int side = 1;
+    while (static_cast<std::uint64_t>(side + 1) * static_cast<std::uint64_t>(side + 1) * 4 <=
+           TJPEGImage::MaxPictureBytes)
+        ++side;
+    return side;
 }
 
 }  // namespace
@@ -95,6 +107,17 @@ int main(int argc, char** argv)
               WithRepeatedLastScan(ReadFile(FlatGreyJpeg(32, 32, 128, scratch, "small", "-progressive")), 200));
         Write(seeds + "/claims-1024x65276.jpg", WithClaimedSize(baseline, 1024, 65276));
         Write(seeds + "/claims-65500x65500.jpg", WithClaimedSize(baseline, 65500, 65500));
+
+        // The hostile shapes at the size bound of this build's decoder (the
+        // fuzz build's is far below the viewer's), where its refusals begin:
+        // made-up pixels beyond a quarter of the largest picture, and
+        // repeated scans that walk more than ten times its blocks.
+        const int side = LargestSquareSide();
+        const std::vector<std::uint8_t> arithmetic = Cjpeg(scratch, p, "-arithmetic -progressive");
+        Write(seeds + "/claims-largest-square.jpg", WithClaimedSize(baseline, side, side));
+        Write(seeds + "/claims-a-quarter.jpg", WithClaimedSize(baseline, side / 2, side / 2));
+        Write(seeds + "/arithmetic-many-scans-largest-square.jpg",
+              WithClaimedSize(WithRepeatedLastScan(arithmetic, 20), side, side));
 
         for (const NamedFile& f : HostileJpegs(scratch))
             Write(hostile + "/" + f.name, f.bytes);
