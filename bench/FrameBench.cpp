@@ -18,6 +18,7 @@
 #include "bench/RatioReporter.h"
 #include "bench/Summary.h"
 #include "tests/app/ViewerFixture.h"
+#include "tests/support/Pump.h"
 
 namespace {
 
@@ -123,11 +124,8 @@ double TicksPerSecond()
     const float start = Form1->AngleY;
     Form1->Timer1.SetEnabled(true);
     const double t0 = Now();
-    double elapsed = 0;
-    while (elapsed < 3.0) {
-        Application->ProcessMessages();
-        elapsed = Now() - t0;
-    }
+    PumpUntil([] { return false; }, std::chrono::seconds(3));  // three seconds of it, nothing to wait for
+    const double elapsed = Now() - t0;
     Form1->Timer1.SetEnabled(false);
     Form1->SphereVisible = Form1->SphereTextured = false;
     return (Form1->AngleY - start) / elapsed;

@@ -68,6 +68,15 @@ Extended::Extended(int value) : Extended() { mpfr_set_si(value_, value, MPFR_RND
 Extended::Extended(float value) : Extended() { mpfr_set_flt(value_, value, MPFR_RNDN); }
 Extended::Extended(double value) : Extended() { mpfr_set_d(value_, value, MPFR_RNDN); }
 
+template <typename Operation, typename... Operands>
+Extended Extended::Rounded(Operation operation, const Operands&... operands)
+{
+    Extended r;
+    const X87Range range;
+    Subnormalize(r.value_, operation(r.value_, operands.value_..., MPFR_RNDN));
+    return r;
+}
+
 Extended Extended::Nearest(const char* decimal)
 {
     Extended r;
@@ -92,38 +101,10 @@ std::int64_t Extended::RoundToInteger() const
     return static_cast<std::int64_t>(mpfr_get_sj(value_, MPFR_RNDN));
 }
 
-Extended operator+(const Extended& a, const Extended& b)
-{
-    Extended r;
-    const X87Range range;
-    Subnormalize(r.value_, mpfr_add(r.value_, a.value_, b.value_, MPFR_RNDN));
-    return r;
-}
-
-Extended operator-(const Extended& a, const Extended& b)
-{
-    Extended r;
-    const X87Range range;
-    Subnormalize(r.value_, mpfr_sub(r.value_, a.value_, b.value_, MPFR_RNDN));
-    return r;
-}
-
-Extended operator*(const Extended& a, const Extended& b)
-{
-    Extended r;
-    const X87Range range;
-    Subnormalize(r.value_, mpfr_mul(r.value_, a.value_, b.value_, MPFR_RNDN));
-    return r;
-}
-
-Extended operator/(const Extended& a, const Extended& b)
-{
-    Extended r;
-    const X87Range range;
-    Subnormalize(r.value_, mpfr_div(r.value_, a.value_, b.value_, MPFR_RNDN));
-    return r;
-}
-
+Extended operator+(const Extended& a, const Extended& b) { return Extended::Rounded(mpfr_add, a, b); }
+Extended operator-(const Extended& a, const Extended& b) { return Extended::Rounded(mpfr_sub, a, b); }
+Extended operator*(const Extended& a, const Extended& b) { return Extended::Rounded(mpfr_mul, a, b); }
+Extended operator/(const Extended& a, const Extended& b) { return Extended::Rounded(mpfr_div, a, b); }
 Extended operator-(const Extended& a)
 {
     Extended r;
@@ -131,37 +112,10 @@ Extended operator-(const Extended& a)
     return r;
 }
 
-Extended Sqrt(const Extended& x)
-{
-    Extended r;
-    const X87Range range;
-    Subnormalize(r.value_, mpfr_sqrt(r.value_, x.value_, MPFR_RNDN));
-    return r;
-}
-
-Extended Sin(const Extended& x)
-{
-    Extended r;
-    const X87Range range;
-    Subnormalize(r.value_, mpfr_sin(r.value_, x.value_, MPFR_RNDN));
-    return r;
-}
-
-Extended Cos(const Extended& x)
-{
-    Extended r;
-    const X87Range range;
-    Subnormalize(r.value_, mpfr_cos(r.value_, x.value_, MPFR_RNDN));
-    return r;
-}
-
-Extended ArcTan2(const Extended& y, const Extended& x)
-{
-    Extended r;
-    const X87Range range;
-    Subnormalize(r.value_, mpfr_atan2(r.value_, y.value_, x.value_, MPFR_RNDN));
-    return r;
-}
+Extended Sqrt(const Extended& x) { return Extended::Rounded(mpfr_sqrt, x); }
+Extended Sin(const Extended& x) { return Extended::Rounded(mpfr_sin, x); }
+Extended Cos(const Extended& x) { return Extended::Rounded(mpfr_cos, x); }
+Extended ArcTan2(const Extended& y, const Extended& x) { return Extended::Rounded(mpfr_atan2, y, x); }
 
 #else  // long double is the x87 format
 

@@ -66,6 +66,9 @@ public:
 
 private:
     Extended();
+    // One MPFR operation on the operands, rounded once into the x87 format.
+    template <typename Operation, typename... Operands>
+    static Extended Rounded(Operation operation, const Operands&... operands);
     mpfr_t value_;
 #else
     explicit Extended(long double value) : value_(value) {}

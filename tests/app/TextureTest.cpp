@@ -2,11 +2,13 @@
 // textured frame, the failure messages, and what the picture looks like on it.
 #include <gtest/gtest.h>
 
+#include <QPointer>
+
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
-#include <set>
 #include <string>
 
 #include "tests/app/ViewerFixture.h"
@@ -26,24 +28,37 @@ struct Shown {
     std::string text;
 };
 
-// Runs `action`, closing every message it opens after a while (the animation
-// running meanwhile), and tells what was shown.
+// Runs `action` and closes every message box it opens as soon as it is open,
+// or, while the animation runs, once two of its frames have been drawn behind
+// it (the frames a box must not make load again); tells what was shown.
 Shown During(const std::function<void()>& action, bool animate = true)
 {
     Shown shown;
-    std::set<QMessageBox*> seen;
+    QPointer<QMessageBox> open;   // the box being looked at; null once it is gone
+    int framesBehind = 0;
+    float angle = 0;              // the animation's angle when last looked at
+    std::chrono::steady_clock::time_point giveUp;
     TTimer closer;
-    closer.SetInterval(250);
+    closer.SetInterval(5);
     closer.OnTimer = [&](TObject*) {
         shown.mostAtOnce = std::max(shown.mostAtOnce, OpenBoxes());
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box)
             return;
-        if (seen.insert(box).second) {
+        if (box != open) {
+            open = box;
+            framesBehind = 0;
+            angle = Form1->AngleY;
+            giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5) * WaitScale();
             ++shown.boxes;
             shown.text = box->text().toStdString();
         }
-        ClickOk(box);
+        if (Form1->AngleY != angle) {
+            ++framesBehind;
+            angle = Form1->AngleY;
+        }
+        if (!animate || framesBehind >= 2 || std::chrono::steady_clock::now() >= giveUp)
+            ClickOk(box);
     };
     closer.SetEnabled(true);
     Form1->Timer1.SetEnabled(animate);

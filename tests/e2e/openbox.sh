@@ -3,11 +3,10 @@
 # its stock settings), in this X server. Usage: openbox.sh GLVIEWER
 # (DISPLAY must name the X server). With SHOTS=FOLDER the pictures are kept.
 set -u
-support=$(cd "$(dirname "$0")/../support" && pwd)
-. "$support/checks.sh"
+. "$(dirname "$0")/../support/checks.sh"
+needs openbox
 viewer=$(realpath "$1")
 make_work
-command -v openbox >/dev/null || { echo "openbox is not installed" >&2; exit 2; }
 cd "$work" || exit 2
 
 # Openbox's stock settings, not whatever the home folder holds.

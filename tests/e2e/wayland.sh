@@ -6,9 +6,9 @@
 set -u
 support=$(cd "$(dirname "$0")/../support" && pwd)
 . "$support/checks.sh"
+needs weston
 viewer=$(realpath "$1")
 make_work
-command -v weston >/dev/null || { echo "weston is not installed" >&2; exit 2; }
 
 export XDG_RUNTIME_DIR=$work/run
 mkdir -m 700 "$XDG_RUNTIME_DIR"

@@ -4,32 +4,18 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <random>
 
 #include "math/GLWektory.h"
 #include "math/InputArithmetic.h"
+#include "tests/support/Bits.h"
 
 namespace {
 
 class Recorder {
 public:
-    void Float(const std::string& what, float f)
-    {
-        std::uint32_t u;
-        std::memcpy(&u, &f, sizeof u);
-        char text[64];
-        std::snprintf(text, sizeof text, " float %08" PRIx32 " (%.9g)", u, f);
-        lines.push_back(what + text);
-    }
-    void Double(const std::string& what, double d)
-    {
-        std::uint64_t u;
-        std::memcpy(&u, &d, sizeof u);
-        char text[64];
-        std::snprintf(text, sizeof text, " double %016" PRIx64 " (%.17g)", u, d);
-        lines.push_back(what + text);
-    }
+    void Float(const std::string& what, float f) { Line(what, f, " float %08" PRIx32 " (%.9g)"); }
+    void Double(const std::string& what, double d) { Line(what, d, " double %016" PRIx64 " (%.17g)"); }
     void Whole(const std::string& what, std::int64_t n) { lines.push_back(what + " whole " + std::to_string(n)); }
     void Vector(const std::string& what, Vector3 v)
     {
@@ -39,6 +25,16 @@ public:
     }
 
     std::vector<std::string> lines;
+
+private:
+    // One line: what was stored, its bits and its value, by `format`.
+    template <typename Number>
+    void Line(const std::string& what, Number x, const char* format)
+    {
+        char text[64];
+        std::snprintf(text, sizeof text, format, Bits(x), x);
+        lines.push_back(what + text);
+    }
 };
 
 void KeySteps(Recorder& r)

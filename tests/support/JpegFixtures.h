@@ -6,14 +6,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace fixtures {
@@ -23,11 +26,14 @@ struct Picture {
     std::vector<std::uint8_t> rgb;  // top row first
 };
 
+// A new folder of this run's own under the temporary folder. It throws when
+// none can be made: falling back to a shared folder would let two runs collide.
 inline std::string TempDir()
 {
-    char name[] = "/tmp/glviewer-test-XXXXXX";
-    const char* made = mkdtemp(name);
-    return made ? made : "/tmp";
+    std::string name = (std::filesystem::temp_directory_path() / "glviewer-test-XXXXXX").string();
+    if (!mkdtemp(name.data()))
+        throw std::system_error(errno, std::generic_category(), "no private folder " + name);
+    return name;
 }
 
 inline bool Run(const std::string& command)

@@ -37,6 +37,11 @@ within() {  # within LIMIT COMMAND...
   done
 }
 
+# Ends the run with status 2 (it cannot be made here) unless COMMAND is installed.
+needs() {  # needs COMMAND
+  command -v "$1" >/dev/null || { echo "$1 is not installed" >&2; exit 2; }
+}
+
 # Makes the private folder $work, removed at the end together with every job
 # still running; with SHOTS=FOLDER the pictures taken there are kept.
 make_work() {
