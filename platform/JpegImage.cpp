@@ -30,8 +30,8 @@ constexpr long LibjpegMemoryLimit = static_cast<long>(2 * TJPEGImage::MaxPicture
 // scan walks its components' whole picture, so a file that repeats a scan
 // thousands of times would keep the viewer busy for minutes. The usual
 // progression of the largest colour picture with half-size colour planes
-// walks 8 of its planes; a repeated scan is stopped after well under a
-// second. A progressive colour picture with full-size colour planes reaches
+// walks as many blocks as 8 full-size planes hold; a repeated scan is
+// stopped after well under a second. A progressive colour picture with full-size colour planes reaches
 // the bound from about 0.84 of the largest side on (6900 of 8192).
 constexpr std::uint64_t MaxScanBlocks = 10 * MaxPlaneBlocks;
 
