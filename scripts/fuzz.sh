@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # Fuzzes the texture load (read, header, decode) with libFuzzer, ASan and
 # UBSan for the given number of seconds (default 120), starting from seeds
 # and a dictionary that tools/MakeJpegCorpus.cpp writes. Builds into
