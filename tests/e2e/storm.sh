@@ -38,6 +38,9 @@ barrier() {
   xdotool windowfocus --sync "$box" 2>/dev/null
   xdotool key Return
   within 10 no_box || fail "the help box did not close"
+  # Qt keeps the closed box as its focus window until the main window is
+  # given the focus; keys sent before that would go to the box and be lost.
+  xdotool windowfocus --sync "$win" 2>/dev/null
   xdotool mousemove "$X" "$Y"
 }
 
