@@ -35,6 +35,13 @@ barrier() {
   local box
   box=$(timeout 60 xdotool search --sync --onlyvisible --name '^glviewer$' 2>/dev/null | head -n 1)
   [ -n "$box" ] || fail "the help box did not open"
+  # The box opens over the picture, and where it stood the screen keeps its
+  # pixels until the viewer draws again: moved into the screen's far corner,
+  # clear of the window, it leaves nothing behind. The viewer repaints what
+  # the move uncovers before it takes the Return that closes the box.
+  read -r sw sh < <(xdotool getdisplaygeometry)
+  read -r bw bh < <(xwininfo -id "$box" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w, h}')
+  xdotool windowmove --sync "$box" $((sw - bw)) $((sh - bh)) 2>/dev/null
   xdotool windowfocus --sync "$box" 2>/dev/null
   xdotool key Return
   within 10 no_box || fail "the help box did not close"
