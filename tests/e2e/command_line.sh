@@ -36,7 +36,7 @@ done
 mkdir -p "$work/empty"
 check "-display opens the window on the server named there" \
   start_in "$work/empty" env -u DISPLAY "$viewer" -display "$display"
-[ -n "${win:-}" ] && { key Escape; await_end; check "and Esc ends it with status 0" equals "$status" 0; }
+[ -n "${win:-}" ] && { key Escape; await_end; check "and Esc ends it with status 0" exited_with 0; }
 at() { xwininfo -id "$win" | sed -n 's/^ *Absolute upper-left \([XY]\): *//p' | paste -sd,; }
 if check "-qwindowgeometry: the window appears" start_in "$work/empty" "$viewer" --qwindowgeometry +300+200; then
   check "-qwindowgeometry places the window" equals "$(at)" "300,200"
@@ -61,7 +61,7 @@ picture_run() {  # picture_run WHAT FOLDER ARGUMENT
   xdotool mousemove "$centre_x" "$centre_y"
   key Escape
   await_end
-  check "$1: Esc ends with status 0" equals "$status" 0
+  check "$1: Esc ends with status 0" exited_with 0
 }
 picture_run "absolute path, no tekstura.jpg here" "$work/empty" "$work/green.jpg"
 picture_run "relative path, instead of the tekstura.jpg here" "$work/sample" "../green.jpg"
@@ -91,7 +91,7 @@ if check "missing named picture: the window appears" start_in "$work/sample" "$v
   xdotool mousemove "$centre_x" "$centre_y"
   key Escape
   await_end
-  check "missing named picture: Esc ends with status 0" equals "$status" 0
+  check "missing named picture: Esc ends with status 0" exited_with 0
 fi
 
 summary

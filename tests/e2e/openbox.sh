@@ -67,7 +67,7 @@ import -window root "$work/openbox-tried.png"
 # The close button at the title bar's right end.
 xdotool mousemove $((frame_right - 13)) "$title_y" click 1
 wait_exit "$pid" 10
-check "the close button ends the process with status 0" equals "$status" 0
+check "the close button ends the process with status 0" exited_with 0
 check "nothing on stderr" equals "$(cat "$work/err")" ""
 
 echo "$passed passed, $failed failed"

@@ -5,26 +5,9 @@
 # Usage: start-and-esc.sh GLVIEWER   (DISPLAY must name the server)
 set -u
 viewer=$(realpath "$1")
-work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
+source "$(dirname "$0")/../support/checks.sh"
+make_work
 cd "$work" || exit 2
-
-passed=0
-failed=0
-check() {  # check DESCRIPTION COMMAND...
-  local what=$1
-  shift
-  if "$@"; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAILED: $what" >&2; fi
-}
-# Runs COMMAND... every tenth of a second until it succeeds or SECONDS pass.
-within() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@" 2>/dev/null; do
-    [ "$SECONDS" -lt "$deadline" ] || return 1
-    sleep 0.1
-  done
-}
 
 "$viewer" >"$work/out" 2>"$work/err" &
 pid=$!
@@ -50,7 +33,7 @@ if within 60 exited; then
 else
   status=timeout
 fi
-check "Esc ends the process with status 0" test "$status" = 0
+check "Esc ends the process with status 0" exited_with 0
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

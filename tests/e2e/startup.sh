@@ -19,7 +19,7 @@ win=$(timeout 20 xdotool search --sync --onlyvisible --name '^OpenGL ' 2>/dev/nu
 check "the window appears" test -n "$win"
 xdotool key Escape
 wait_exit "$pid" 10
-check "Esc ends the run with status 0" equals "$status" 0
+check "Esc ends the run with status 0" exited_with 0
 check "start-up makes one OpenGL context" equals "$(grep -c '^context' "$work/made")" 1
 check "start-up makes one window of the client's size" equals "$(grep -c '^window 775x507$' "$work/made")" 1
 

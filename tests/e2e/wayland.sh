@@ -134,7 +134,7 @@ check "U wraps the sphere in the picture" shows textured coloured
 
 key Escape
 wait_exit "$pid" 10
-check "Esc ends the process with status 0" equals "$status" 0
+check "Esc ends the process with status 0" exited_with 0
 check "the run prints at most one line on stderr" bash -c "[ \$(wc -l <'$work/err') -le 1 ]" || cat "$work/err" >&2
 
 # ---- The title bar's close button ends the run as well ----
@@ -170,7 +170,7 @@ if [ -n "${cx:-}" ]; then
     within 2 bash -c "! kill -0 $pid 2>/dev/null" && break
   done
   wait_exit "$pid" 5
-  check "the close button ends the process with status 0" equals "$status" 0 ||
+  check "the close button ends the process with status 0" exited_with 0 ||
     import -window "$output" "$work/close-failed.png"
 fi
 

@@ -110,7 +110,7 @@ xdotool mousemove $((192 + 387)) $((125 + 253))
 
 key Escape
 await_end
-check "Esc ends the process with status 0" equals "$status" 0
+check "Esc ends the process with status 0" exited_with 0
 check "a normal run prints nothing on stderr about OpenGL" bash -c "! grep -q OpenGL '$work/err'"
 
 # ---- The close button's message ends the run as well ----
@@ -122,7 +122,7 @@ xdotool mousemove $((192 + 388)) $((125 + 253))
 check "a wheel step out and one back, with the Polish separator" \
   within 5 caption_ends 'odl=9,89999961853027, Phi=0, Theta=0'
 close_viewer
-check "closing the window ends the process with status 0" equals "$status" 0
+check "closing the window ends the process with status 0" exited_with 0
 
 # ---- The sphere and its picture ----
 picture=$scripts/../../assets/tekstura.jpg
@@ -175,7 +175,7 @@ if [ -n "${win:-}" ]; then
   xdotool mousemove $((192 + 387)) $((125 + 254))
   key q Escape
   await_end
-  check "and Esc still ends the run with status 0" equals "$status" 0
+  check "and Esc still ends the run with status 0" exited_with 0
 fi
 unset here
 
@@ -184,7 +184,7 @@ check "without OpenGL the window still appears" start_viewer QT_XCB_GL_INTEGRATI
 if [ -n "${win:-}" ]; then
   check "without OpenGL the caption is 'OpenGL '" caption_is "OpenGL "
   close_viewer
-  check "without OpenGL closing still ends with status 0" equals "$status" 0
+  check "without OpenGL closing still ends with status 0" exited_with 0
   check "without OpenGL one line on stderr says why" \
     equals "$(grep -c 'no OpenGL context could be created' "$work/err")" 1
 fi

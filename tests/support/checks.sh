@@ -18,6 +18,16 @@ check() {  # check DESCRIPTION COMMAND...
 
 equals() { [ "$1" = "$2" ] || { echo "  got '$1', expected '$2'" >&2; return 1; }; }
 
+# Succeeds when the viewer ended with status EXPECTED ($status, as wait_exit
+# sets it); otherwise shows the end of what the viewer wrote to $work/err,
+# where a crash or a sanitizer report says why.
+exited_with() {  # exited_with EXPECTED
+  [ "$status" = "$1" ] && return
+  echo "  got status '$status', expected '$1'; the viewer's stderr ended with:" >&2
+  tail -n 60 "$work/err" 2>/dev/null | sed 's/^/    /' >&2
+  return 1
+}
+
 # Every time limit is multiplied by GLVIEWER_WAIT_SCALE (1 unless set): an
 # emulated processor runs the viewer many times slower. A limit only counts
 # when the condition fails, so a passing run takes no longer for it.
