@@ -13,17 +13,24 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLVIEWER_BENCHM
   -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
 cmake --build "$build" -j 8
 
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_init_order=1:detect_stack_use_after_return=1
+# intercept_tls_get_addr=0: this sanitizer runtime takes a dynamic TLS block
+# that malloc happened to place 16 bytes into a page for an old glibc layout
+# and reads the two words before it as the block's start and size; the leak
+# check at exit then scans that made-up range and its tracer dies ("Tracer
+# caught signal 11: addr=0xc20"). Mesa and Qt's plugins are loaded with
+# dlopen and get such blocks, so about one process in a hundred was hit. The
+# blocks themselves are heap blocks, still scanned as such.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_init_order=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0
 export LSAN_OPTIONS=suppressions=$root/tests/support/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd "$build"
 ctest --output-on-failure -j 8 && exit 0
 
-# Now and then LeakSanitizer's own tracer crashes while it stops the threads
-# for the leak check at exit ("Tracer caught signal 11", a known fault of the
-# sanitizer runtime, not a finding: the test has passed by then). A test that
-# failed in that way and no other is run again, at most twice; any other
-# failure, or the same crash three times, fails the run.
+# Should LeakSanitizer's own tracer still crash in the leak check at exit
+# (from another cause than the one above; it is a fault of the runtime, not
+# a finding, and the test has passed by then), a test that failed in that
+# way and no other is run again, at most twice. Any other failure, or the
+# same crash three times, fails the run.
 log=Testing/Temporary/LastTest.log
 output_of() {  # the output that CTest logged for test $1
   awk -v name="$1" '
