@@ -18,8 +18,8 @@ cmake --build "$build" -j 8
 # and reads the two words before it as the block's start and size; the leak
 # check at exit then scans that made-up range and its tracer dies ("Tracer
 # caught signal 11: addr=0xc20"). Mesa and Qt's plugins are loaded with
-# dlopen and get such blocks, so about one process in a hundred was hit. The
-# blocks themselves are heap blocks, still scanned as such.
+# dlopen and get such blocks, so now and then a test died that way. Without
+# the interception the blocks are ordinary heap blocks to the leak check.
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_init_order=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0
 export LSAN_OPTIONS=suppressions=$root/tests/support/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
