@@ -24,39 +24,4 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_init_order=1:detect_s
 export LSAN_OPTIONS=suppressions=$root/tests/support/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd "$build"
-ctest --output-on-failure -j 8 && exit 0
-
-# Should LeakSanitizer's own tracer still crash in the leak check at exit
-# (from another cause than the one above; it is a fault of the runtime, not
-# a finding, and the test has passed by then), a test that failed in that
-# way and no other is run again, at most twice. Any other failure, or the
-# same crash three times, fails the run.
-log=Testing/Temporary/LastTest.log
-output_of() {  # the output that CTest logged for test $1
-  awk -v name="$1" '
-    /^[0-9]+\/[0-9]+ Test: / { line = $0; sub(/^[0-9]+\/[0-9]+ Test: /, "", line); on = (line == name); next }
-    on && /^<end of output>$/ { on = 0 }
-    on' "$log"
-}
-tracer_crash_only() {
-  grep -q "Tracer caught signal" <<<"$1" &&
-  grep -q "LeakSanitizer has encountered a fatal error" <<<"$1" &&
-  ! grep -qE "ERROR: (AddressSanitizer|LeakSanitizer: detected)|runtime error:|\[  FAILED  \]" <<<"$1"
-}
-again=()
-for name in $(cut -d: -f2- Testing/Temporary/LastTestsFailed.log); do
-  if tracer_crash_only "$(output_of "$name")"; then
-    again+=("$name")
-  else
-    echo "test-sanitize: $name failed" >&2
-    exit 1
-  fi
-done
-for name in "${again[@]}"; do
-  for try in 2 3; do
-    echo "test-sanitize: LeakSanitizer's tracer crashed at the end of $name; run $try of it" >&2
-    ctest --output-on-failure -R "^${name}\$" && continue 2
-    tracer_crash_only "$(output_of "$name")" || exit 1
-  done
-  exit 1
-done
+ctest --output-on-failure -j 8

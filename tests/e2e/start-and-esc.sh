@@ -26,13 +26,7 @@ check "the figure is drawn" within 60 blue_face
 
 # The viewer put the pointer on its client area, so the key goes to it.
 xdotool key Escape
-exited() { ! kill -0 "$pid"; }
-if within 60 exited; then
-  wait "$pid"
-  status=$?
-else
-  status=timeout
-fi
+wait_exit "$pid" 60
 check "Esc ends the process with status 0" exited_with 0
 
 echo "$passed passed, $failed failed"
