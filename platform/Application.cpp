@@ -4,9 +4,9 @@
 
 #include <QApplication>
 #include <QDirIterator>
-#include <QEvent>
 #include <QIcon>
-#include <QMessageBox>
+#include <QList>
+#include <QMetaObject>
 #include <QString>
 #include <QStringList>
 
@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/Dispatch.h"
 #include "platform/Form.h"
 
 TApplication* Application = new TApplication;
@@ -30,8 +29,9 @@ std::vector<char*> qtArgv{program_invocation_short_name, nullptr};
 int qtArgc = 1;
 std::vector<std::string> programArguments{program_invocation_short_name};
 
-// The options Qt's application objects and their X11 and Wayland platforms
-// take, and whether each is followed by a value.
+// The options Qt 6.4's application objects (QGuiApplication, QApplication)
+// and its X11 and Wayland platforms take, and whether each is followed by a
+// value; a later Qt that adds an option needs a row here.
 struct ToolkitOption {
     const char* name;
     bool takesValue;
@@ -64,7 +64,11 @@ const ToolkitOption* FindToolkitOption(std::string arg)
 
 // While the platform plugin starts, Qt's messages are held back: if it cannot
 // reach a display, one clear line replaces its warnings and its abort.
-QStringList heldMessages;
+struct HeldMessage {
+    QtMsgType type;
+    QString text;
+};
+QList<HeldMessage> heldMessages;
 
 // The value that Qt's share of the command line gives an option, or none.
 // Qt takes the options it reads out of argv, so they are noted before it starts.
@@ -82,52 +86,54 @@ std::optional<std::string> QtOptionValue(const std::string& name)
 std::optional<std::string> platformOption;
 std::optional<std::string> displayOption;
 
-// Why no display could be reached. Qt's own words name the display it
-// tried, which is an empty name when none was given to the X11 platform.
-QByteArray UnreachableDisplayCause()
+// The last warning Qt gave while its platform started, or none: a plugin
+// names what it could not reach there, before Qt's own closing words.
+QString LastWarning()
+{
+    for (auto it = heldMessages.crbegin(); it != heldMessages.crend(); ++it)
+        if (it->type == QtWarningMsg || it->type == QtCriticalMsg)
+            return it->text.trimmed();
+    return {};
+}
+
+// Why no window can be opened, in one line: the plugin's own fatal words
+// where they say something, followed by the warning just before them.
+// Qt's message that no platform plugin could be initialised says nothing
+// the user can act on; then the warning alone is the reason.
+QByteArray StartupFailureCause(const QString& fatal)
 {
     const QByteArray platform =
         platformOption ? QByteArray::fromStdString(*platformOption) : qgetenv("QT_QPA_PLATFORM");
     const bool x11 = platform.isEmpty() || platform.startsWith("xcb");
-    if (x11 && !displayOption && qgetenv("DISPLAY").isEmpty() &&
-        qgetenv("WAYLAND_DISPLAY").isEmpty())
-        return "DISPLAY is not set";
-    return heldMessages.isEmpty() ? QByteArray() : heldMessages.first().toLocal8Bit();
+    if (x11 && !displayOption && qgetenv("DISPLAY").isEmpty() && qgetenv("WAYLAND_DISPLAY").isEmpty())
+        return "no display could be reached (DISPLAY is not set)";
+    const QString warning = LastWarning();
+    const QString first = fatal.section(QLatin1Char('\n'), 0, 0).trimmed();
+    const bool generic = fatal.contains(QLatin1String("no Qt platform plugin could be initialized"));
+    QString cause;
+    if (generic || first.isEmpty())
+        cause = QStringLiteral("no display could be reached");
+    else
+        cause = first;
+    if (!warning.isEmpty() && warning != first)
+        cause += QStringLiteral(" (") + warning + QLatin1Char(')');
+    return cause.toLocal8Bit();
+}
+
+[[noreturn]] void CannotOpenAWindow(const QByteArray& cause)
+{
+    std::fprintf(stderr, "%s: cannot open a window: %s\n", program_invocation_short_name, cause.constData());
+    std::fflush(stderr);
+    std::_Exit(1);
 }
 
 void HoldStartupMessage(QtMsgType type, const QMessageLogContext&, const QString& text)
 {
-    if (type == QtFatalMsg) {
-        const QByteArray cause = UnreachableDisplayCause();
-        std::fprintf(stderr, "%s: cannot open a window: no display could be reached%s%s%s\n",
-                     program_invocation_short_name, cause.isEmpty() ? "" : " (", cause.constData(),
-                     cause.isEmpty() ? "" : ")");
-        std::fflush(stderr);
-        std::_Exit(1);
-    }
-    heldMessages << text;
+    if (type == QtFatalMsg)
+        CannotOpenAWindow(StartupFailureCause(text));
+    heldMessages.append(HeldMessage{type, text});
 }
 
-const QEvent::Type QuitRequest = static_cast<QEvent::Type>(QEvent::registerEventType());
-
-class QuitReceiver : public QObject {
-protected:
-    bool event(QEvent* e) override
-    {
-        if (e->type() != QuitRequest)
-            return QObject::event(e);
-        QCoreApplication::exit(static_cast<int>(static_cast<QuitEvent*>(e)->code));
-        return true;
-    }
-
-public:
-    struct QuitEvent : QEvent {
-        explicit QuitEvent(int c) : QEvent(QuitRequest), code(c) {}
-        int code;
-    };
-};
-
-QuitReceiver* quitReceiver = nullptr;
 std::vector<TForm*> forms;
 
 }  // namespace
@@ -140,9 +146,17 @@ void TApplication::Initialize()
     displayOption = QtOptionValue("-display");
     QtMessageHandler previous = qInstallMessageHandler(HoldStartupMessage);
     new QApplication(qtArgc, qtArgv.data());
+    // A platform that started without a screen (a frame buffer that cannot
+    // be opened) would abort at the first window.
+    if (!QGuiApplication::primaryScreen())
+        CannotOpenAWindow(QStringLiteral("the %1 platform has no screen (%2)")
+                              .arg(QGuiApplication::platformName(),
+                                   heldMessages.isEmpty() ? QStringLiteral("none reported")
+                                                          : heldMessages.first().text.trimmed())
+                              .toLocal8Bit());
     qInstallMessageHandler(previous);
-    for (const QString& m : heldMessages)
-        std::fprintf(stderr, "%s\n", m.toLocal8Bit().constData());
+    for (const HeldMessage& m : heldMessages)
+        std::fprintf(stderr, "%s\n", m.text.toLocal8Bit().constData());
     heldMessages.clear();
 
     // The icon resource in every size it comes in; the toolkit picks the
@@ -158,7 +172,6 @@ void TApplication::Initialize()
     // The main window's own close handling ends the run, not Qt's bookkeeping
     // of open windows (a closed message box must not end it either).
     QGuiApplication::setQuitOnLastWindowClosed(false);
-    quitReceiver = new QuitReceiver;
 }
 
 void TApplication::Adopt(TForm* form)
@@ -180,7 +193,7 @@ int TApplication::Run()
 
 void TApplication::ProcessMessages()
 {
-    QCoreApplication::sendPostedEvents();
+    // Posted events (a queued quit request among them) are sent on the way.
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
@@ -230,13 +243,6 @@ std::string ParamStr(int Index)
 
 void PostQuitMessage(int ExitCode)
 {
-    if (quitReceiver)
-        QCoreApplication::postEvent(quitReceiver, new QuitReceiver::QuitEvent(ExitCode));
-}
-
-void ShowException(const std::string& message)
-{
-    QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(),
-                    QString::fromStdString(message), QMessageBox::Ok);
-    box.exec();
+    if (qApp)
+        QMetaObject::invokeMethod(qApp, [ExitCode] { QCoreApplication::exit(ExitCode); }, Qt::QueuedConnection);
 }

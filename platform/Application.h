@@ -1,5 +1,5 @@
-// Supplies the application object: building forms, the message loop, quit requests, the handler
-// error box, the program's arguments. Deliberately not: quitting when the last window closes (the main form's close does).
+// Supplies the application object: building forms, the message loop, quit requests and the
+// program's arguments. Deliberately not: quitting when the last window closes (the main form's close does).
 #pragma once
 
 #include <string>

@@ -3,9 +3,8 @@
 #pragma once
 
 #include <exception>
-#include <string>
 
-void ShowException(const std::string& message);
+#include "platform/MessageBox.h"
 
 template <class F>
 void Dispatch(F&& handler)

@@ -3,6 +3,7 @@
 #include "platform/Form.h"
 
 #include <QCloseEvent>
+#include <QCursor>
 #include <QExposeEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -40,6 +41,8 @@ TShiftState ShiftFrom(Qt::KeyboardModifiers modifiers)
 FormWindow::FormWindow(TForm* form) : form_(form)
 {
     setSurfaceType(QWindow::OpenGLSurface);
+    QObject::connect(this, &QWindow::xChanged, [this] { followPointer(); });
+    QObject::connect(this, &QWindow::yChanged, [this] { followPointer(); });
     // On Wayland the title bar is Qt's own, and it offers maximising even to
     // a window of fixed size; a compositor then takes nothing but a picture
     // of the size it gives. So while maximised (or full screen) the window
@@ -74,11 +77,36 @@ void FormWindow::ensureNative()
     if (handle())
         return;
     create();
-    if (native_)
-        return;  // made again with another format: the frame is known already
-    native_ = true;
-    if (const std::optional<QMargins> frame = RequestFrameExtents(this))
-        setPosition(designedFramePosition + QPoint(frame->left(), frame->top()));
+    if (!fixedSize.isEmpty())
+        OfferNoResizing(this);
+}
+
+void FormWindow::NotePointerPlaced(QPoint screenPoint)
+{
+    for (const auto& [hwnd, window] : windows) {
+        if (window->everExposed_ || !window->handle())
+            continue;
+        const QPoint origin = window->mapToGlobal(QPoint(0, 0));
+        if (!QRect(origin, window->size()).contains(screenPoint))
+            continue;
+        window->pointerAnchor_ = screenPoint - origin;
+        window->pointerPlacedAt_ = screenPoint;
+    }
+}
+
+void FormWindow::followPointer()
+{
+    if (!pointerAnchor_ || !handle())
+        return;
+    if (QCursor::pos() != pointerPlacedAt_) {
+        releasePointer();  // the user has moved it
+        return;
+    }
+    const QPoint target = mapToGlobal(*pointerAnchor_);
+    if (target == pointerPlacedAt_)
+        return;
+    QCursor::setPos(target);
+    pointerPlacedAt_ = target;
 }
 
 FormWindow* FormWindow::fromHandle(HWND hwnd)
@@ -91,6 +119,8 @@ void FormWindow::exposeEvent(QExposeEvent*)
 {
     if (!isExposed())
         return;
+    everExposed_ = true;
+    followPointer();
     RenewCurrentContext(this);
     if (form_->OnPaint)
         Dispatch([&] { form_->OnPaint(form_); });
@@ -98,6 +128,7 @@ void FormWindow::exposeEvent(QExposeEvent*)
 
 void FormWindow::keyPressEvent(QKeyEvent* event)
 {
+    releasePointer();
     const KeyDown k = TranslateKeyPress(event->key(), event->nativeScanCode(), event->modifiers());
     if (form_->OnKeyDown) {
         WORD key = k.Key;
@@ -112,11 +143,17 @@ void FormWindow::mouseMoveEvent(QMouseEvent* event)
     const QPointF p = event->position();
     const int x = static_cast<int>(std::floor(p.x()));
     const int y = static_cast<int>(std::floor(p.y()));
+    // The pointer put back on its client point is no move of the user's:
+    // the program placed it there while the window was hidden, where no
+    // move reached the window.
+    if (pointerAnchor_ && *pointerAnchor_ == QPoint(x, y))
+        return;
     Dispatch([&] { form_->OnMouseMove(form_, ShiftFrom(event->modifiers()), x, y); });
 }
 
 void FormWindow::wheelEvent(QWheelEvent* event)
 {
+    releasePointer();
     const int delta = event->angleDelta().y();
     if (delta == 0 || !form_->OnMouseWheel)
         return;  // a sideways tilt is not a wheel notification
@@ -147,8 +184,8 @@ TForm::TForm(const TFormDesign& design) : window_(std::make_unique<FormWindow>(t
         window_->setMinimumSize(window_->fixedSize);
         window_->setMaximumSize(window_->fixedSize);
     }
-    window_->designedFramePosition = QPoint(design.Left, design.Top);
-    window_->setFramePosition(window_->designedFramePosition);
+    // The outer corner: an X window manager puts its frame's corner there.
+    window_->setFramePosition(QPoint(design.Left, design.Top));
     window_->setTitle(QString::fromStdString(design.Caption));
 }
 

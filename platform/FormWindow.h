@@ -4,6 +4,8 @@
 
 #include <QWindow>
 
+#include <optional>
+
 #include "platform/Types.h"
 
 class TForm;
@@ -16,11 +18,8 @@ public:
     // Registers the window's handle on first use; the native window waits
     // until its pixel format is known (or it is needed otherwise).
     HWND ensureHandle();
-    // Creates the native window, still hidden, on first use. Under a window
-    // manager that draws a frame, the client area is then moved to where the
-    // frame leaves it, so that the frame stands at the designed position.
+    // Creates the native window, still hidden, on first use.
     void ensureNative();
-    QPoint designedFramePosition;
     // The pixel format lives with the window: it can be set once.
     bool pixelFormatSet = false;
 
@@ -28,6 +27,14 @@ public:
     QSize fixedSize;
 
     static FormWindow* fromHandle(HWND hwnd);
+
+    // Where a hidden window's client area will stand is known only once it is
+    // shown: a window manager adds its frame (of a size it tells, if at all,
+    // only once the window is mapped), a user's -qwindowgeometry moves it.
+    // A pointer put on a client point of a hidden window is therefore put on
+    // that client point again wherever the window comes to stand, until the
+    // user moves the pointer or uses the window.
+    static void NotePointerPlaced(QPoint screenPoint);
 
 protected:
     void exposeEvent(QExposeEvent* event) override;
@@ -37,9 +44,14 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void followPointer();
+    void releasePointer() { pointerAnchor_.reset(); }
+    std::optional<QPoint> pointerAnchor_;  // client point
+    QPoint pointerPlacedAt_;               // screen point
+    bool everExposed_ = false;
+
     TForm* form_;
     HWND handle_{};
-    bool native_ = false;
 };
 
 // Makes the current rendering context current on its window once more, if it

@@ -1,8 +1,11 @@
 // Device contexts and rendering contexts as handles over QOpenGLContext on a FormWindow.
-// Deliberately not: querying OpenGL errors, or another context: the one current one is only renewed around a swap.
+// Deliberately not: querying OpenGL errors, or another context; the current one is made current
+// again only on a platform whose swap needs it (Wayland).
 #include "platform/GLContext.h"
 
+#include <QGuiApplication>
 #include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QSurfaceFormat>
 
 #include <GL/gl.h>
@@ -29,8 +32,11 @@ struct RenderingContext {
     bool madeCurrent = false;
 };
 
-std::map<HDC, DeviceContext> deviceContexts;
-std::map<HGLRC, RenderingContext> renderingContexts;
+// Never destroyed: when the window system goes away, Qt ends the process with
+// exit(), and a context destroyed by the exit handlers would reach into Qt
+// after Qt itself is gone. The contexts are deleted by their owner's close.
+std::map<HDC, DeviceContext>& deviceContexts = *new std::map<HDC, DeviceContext>;
+std::map<HGLRC, RenderingContext>& renderingContexts = *new std::map<HGLRC, RenderingContext>;
 std::uintptr_t lastHandle = 0;
 HGLRC current{};
 
@@ -61,7 +67,49 @@ QSurfaceFormat SurfaceFormatFor(const PIXELFORMATDESCRIPTOR& pfd)
                                                       : QSurfaceFormat::SingleBuffer);
     f.setRenderableType(QSurfaceFormat::OpenGL);
     f.setProfile(QSurfaceFormat::CompatibilityProfile);
+    // A frame is drawn for every event that changes something and is shown
+    // at once: a swap that waited for the display's next refresh would let
+    // input pile up behind it (Qt's Wayland platform waits for the
+    // compositor's frame callback otherwise).
+    f.setSwapInterval(0);
     return f;
+}
+
+// Qt's Wayland platform swaps only a context made current on the window just
+// before, and draws the next frame only where making it current again points
+// it (behind its own title bar, an offscreen buffer of the client area's
+// size). Elsewhere (X11) the context stays current from the program's
+// make-current to its release, as the program expects.
+bool SwapNeedsCurrent()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+// Qt's Wayland platform gives every context an alpha channel, for the
+// shadows of the title bar it draws itself, and the compositors that blend
+// the client's buffer by its alpha (mutter, kwin_wayland, sway) would show
+// what lies behind the window wherever the frame left alpha below 1 (the
+// clear colour's 0, the blended face). The frame's own pixels are opaque on
+// every other platform, so before the swap the alpha channel alone is set to
+// 1; colours and the program's OpenGL state are left as they were. The calls
+// go through Qt's function table, as those of its title bar do.
+void MakeOpaque(QOpenGLContext& gl)
+{
+    QOpenGLFunctions* f = gl.functions();
+    GLboolean mask[4];
+    GLfloat clear[4];
+    f->glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+    f->glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    const GLboolean scissor = f->glIsEnabled(GL_SCISSOR_TEST);
+    if (scissor)
+        f->glDisable(GL_SCISSOR_TEST);
+    f->glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+    f->glClearColor(0, 0, 0, 1);
+    f->glClear(GL_COLOR_BUFFER_BIT);
+    f->glClearColor(clear[0], clear[1], clear[2], clear[3]);
+    f->glColorMask(mask[0], mask[1], mask[2], mask[3]);
+    if (scissor)
+        f->glEnable(GL_SCISSOR_TEST);
 }
 
 // An X server lists its frame-buffer configurations; elsewhere a format
@@ -201,6 +249,8 @@ HDC wglGetCurrentDC()
 
 void RenewCurrentContext(FormWindow* window)
 {
+    if (!SwapNeedsCurrent())
+        return;
     RenderingContext* rc = Find(current);
     if (rc && WindowOf(rc->dc) == window && QOpenGLContext::currentContext() == rc->gl.get())
         rc->gl->makeCurrent(window);
@@ -215,11 +265,12 @@ BOOL SwapBuffers(HDC dc)
         if (rc.dc != dc)
             continue;
         // Nothing to show on a window that is not on screen (minimised, not yet mapped).
-        // Some platforms (Wayland) swap only a context made current on the
-        // window just before, and draw the next frame only where making it
-        // current again points them (behind client-side decorations, an
-        // offscreen buffer of the client area's size).
-        if (window->isExposed() && rc.gl->makeCurrent(window)) {
+        if (!window->isExposed())
+            return TRUE;
+        if (!SwapNeedsCurrent()) {
+            rc.gl->swapBuffers(window);
+        } else if (rc.gl->makeCurrent(window)) {
+            MakeOpaque(*rc.gl);
             rc.gl->swapBuffers(window);
             rc.gl->makeCurrent(window);
         }

@@ -1,4 +1,4 @@
-// ShowMessage on QMessageBox, its nested loop running the other windows' paint and timers.
+// ShowMessage and the handler error box on QMessageBox, its nested loop running the other windows' paint and timers.
 // Deliberately not: an icon, other buttons, or an answer; it returns when the box is closed.
 #include "platform/MessageBox.h"
 
@@ -11,5 +11,12 @@ void ShowMessage(const std::string& text)
     QString lines = QString::fromStdString(text);
     lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), lines, QMessageBox::Ok);
+    box.exec();
+}
+
+void ShowException(const std::string& message)
+{
+    QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(), QString::fromStdString(message),
+                    QMessageBox::Ok);
     box.exec();
 }

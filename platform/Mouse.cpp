@@ -5,6 +5,8 @@
 #include <QCursor>
 #include <QGuiApplication>
 
+#include "platform/FormWindow.h"
+
 TMouse* Mouse = new TMouse;
 
 TPoint TMouse::CursorPos() const
@@ -35,4 +37,5 @@ void TMouse::SetCursorPos(TPoint screenPoint)
     const bool onScreen = QGuiApplication::screenAt(QPoint(screenPoint.x, screenPoint.y)) != nullptr;
     if (onScreen && CursorPos() != screenPoint)
         throw EOSError("Błąd systemu: nie można przesunąć kursora myszy.");
+    FormWindow::NotePointerPlaced(QPoint(screenPoint.x, screenPoint.y));
 }

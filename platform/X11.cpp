@@ -1,5 +1,5 @@
-// The frame extents a window manager announces and the GLX configurations on offer,
-// asked on Qt's own X connection. Deliberately not: a connection of its own, or a long wait.
+// The window-manager functions a fixed-size window offers and the GLX configurations on
+// offer, on Qt's own X connection. Deliberately not: a connection of its own.
 #include "platform/X11.h"
 
 #include <QGuiApplication>
@@ -9,16 +9,19 @@
 #include <GL/glx.h>
 #include <xcb/xcb.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <cstring>
-#include <thread>
 
 namespace {
 
+// Qt's X connection, only where the windows are X windows: other platforms
+// (offscreen) answer the same question with a display of their own and no
+// connection.
 QNativeInterface::QX11Application* X11()
 {
-    return qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 && x11->connection() && x11->display() ? x11 : nullptr;
 }
 
 struct Property {
@@ -42,71 +45,32 @@ void Read(xcb_connection_t* c, xcb_window_t w, xcb_atom_t name, xcb_atom_t type,
 
 }  // namespace
 
-std::optional<QMargins> RequestFrameExtents(QWindow* window)
+void OfferNoResizing(QWindow* window)
 {
     QNativeInterface::QX11Application* x11 = X11();
     if (!x11 || !window->handle())
-        return std::nullopt;
+        return;
     xcb_connection_t* c = x11->connection();
     const auto w = static_cast<xcb_window_t>(window->winId());
-
-    const char* names[] = {"_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED", "_NET_REQUEST_FRAME_EXTENTS",
-                           "_NET_FRAME_EXTENTS"};
-    xcb_intern_atom_cookie_t cookies[4];
-    for (int i = 0; i < 4; ++i)
-        cookies[i] = xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(names[i])), names[i]);
-    xcb_atom_t atoms[4];
-    for (int i = 0; i < 4; ++i) {
-        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, cookies[i], nullptr);
-        atoms[i] = r ? r->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-        std::free(r);
-    }
-    const xcb_atom_t check = atoms[0], supported = atoms[1], request = atoms[2], extents = atoms[3];
-
-    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
-    if (!g)
-        return std::nullopt;
-    const xcb_window_t root = g->root;
-    std::free(g);
-
-    // A running window manager names its check window on the root and on itself.
-    Property onRoot, onItself, list;
-    Read(c, root, check, XCB_ATOM_WINDOW, onRoot);
-    if (onRoot.count() != 1)
-        return std::nullopt;
-    Read(c, onRoot.values()[0], check, XCB_ATOM_WINDOW, onItself);
-    if (onItself.count() != 1 || onItself.values()[0] != onRoot.values()[0])
-        return std::nullopt;
-    Read(c, root, supported, XCB_ATOM_ATOM, list);
-    bool answers = false;
-    for (int i = 0; i < list.count(); ++i)
-        answers = answers || list.values()[i] == request;
-    if (!answers)
-        return std::nullopt;
-
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = w;
-    message.type = request;
-    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                   reinterpret_cast<const char*>(&message));
+    static const char name[] = "_MOTIF_WM_HINTS";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
+    if (!atom)
+        return;
+    Property hints;
+    Read(c, w, atom->atom, atom->atom, hints);
+    // flags, functions, decorations, input mode, status: Qt's own hints
+    // with the functions narrowed; a window with none gets the functions alone.
+    std::uint32_t v[5] = {0, 0, 0, 0, 0};
+    for (int i = 0; i < hints.count() && i < 5; ++i)
+        v[i] = hints.values()[i];
+    constexpr std::uint32_t functionsGiven = 1u << 0;
+    constexpr std::uint32_t move = 1u << 2, minimise = 1u << 3, close = 1u << 5;
+    v[0] |= functionsGiven;
+    v[1] = move | minimise | close;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom->atom, atom->atom, 32, 5, v);
     xcb_flush(c);
-
-    // The manager answers by setting the property; Qt's event thread takes the
-    // notification, so ask for the property until it is there.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-    do {
-        Property e;
-        Read(c, w, extents, XCB_ATOM_CARDINAL, e);
-        if (e.count() == 4) {
-            const std::uint32_t* v = e.values();
-            return QMargins(static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]),
-                            static_cast<int>(v[3]));
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    } while (std::chrono::steady_clock::now() < deadline);
-    return std::nullopt;
+    std::free(atom);
 }
 
 std::optional<bool> GlxConfigExists(const GlxRequest& r)

@@ -4,14 +4,13 @@
 
 #include <optional>
 
-#include <QMargins>
-
 class QWindow;
 
-// The frame a window manager will draw around the window, asked for before
-// the window is shown. None when no window manager answers (none runs, or it
-// draws no frame); waits a short while at most.
-std::optional<QMargins> RequestFrameExtents(QWindow* window);
+// Narrows what the window manager offers for the native window (its Motif
+// hints) to moving, minimising and closing: Qt offers resizing to every
+// window, and some managers (icewm, fluxbox) then offer resizing and full
+// screen to a window of fixed size. Nothing where the windows are not X windows.
+void OfferNoResizing(QWindow* window);
 
 struct GlxRequest {
     int colourBitsPerChannel;
