@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <GL/glx.h>
+#include <EGL/egl.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@ bool keeping = false;
 int insideGlu = 0;  // depth of recorded GLU calls under way
 std::vector<Call> calls;
 std::vector<TexImage> gluImages;
+std::FILE* stream = nullptr;
 
 template <typename F>
 F Next(const char* name)
@@ -52,7 +54,18 @@ void Record(const char* name, A... args)
     os << name << "(";
     Args(os, args...);
     os << ")";
+    if (stream) {
+        std::fprintf(stream, "%s\n", os.str().c_str());
+        std::fflush(stream);
+        return;
+    }
     calls.push_back(Call{os.str(), {}});
+}
+
+// A make-current: the drawable, and whether a context is made current or none.
+void RecordMakeCurrent(const char* name, unsigned long drawable, bool context)
+{
+    Record(name, drawable, context ? "current" : "none");
 }
 
 // A GLU call: recorded itself, the GL calls it makes are not.
@@ -94,6 +107,8 @@ std::vector<Call> Stop()
 }
 
 const std::vector<TexImage>& GluImages() { return gluImages; }
+
+void StreamTo(std::FILE* file) { stream = file; }
 
 std::vector<std::string> Names(const std::vector<Call>& recorded)
 {
@@ -256,6 +271,25 @@ GLint gluBuild2DMipmaps(GLenum target, GLint internal, GLsizei w, GLsizei h, GLe
     GluCall call("gluBuild2DMipmaps", target, internal, w, h, format, type);
     static const auto next = Next<decltype(&::gluBuild2DMipmaps)>("gluBuild2DMipmaps");
     return next(target, internal, w, h, format, type, data);
+}
+
+Bool glXMakeCurrent(Display* display, GLXDrawable drawable, GLXContext context)
+{
+    gltrace::RecordMakeCurrent("glXMakeCurrent", drawable, context != nullptr);
+    static const auto next = Next<decltype(&::glXMakeCurrent)>("glXMakeCurrent");
+    return next(display, drawable, context);
+}
+Bool glXMakeContextCurrent(Display* display, GLXDrawable draw, GLXDrawable read, GLXContext context)
+{
+    gltrace::RecordMakeCurrent("glXMakeContextCurrent", draw, context != nullptr);
+    static const auto next = Next<decltype(&::glXMakeContextCurrent)>("glXMakeContextCurrent");
+    return next(display, draw, read, context);
+}
+EGLBoolean eglMakeCurrent(EGLDisplay display, EGLSurface draw, EGLSurface read, EGLContext context)
+{
+    gltrace::RecordMakeCurrent("eglMakeCurrent", reinterpret_cast<unsigned long>(draw), context != EGL_NO_CONTEXT);
+    static const auto next = Next<decltype(&::eglMakeCurrent)>("eglMakeCurrent");
+    return next(display, draw, read, context);
 }
 
 void glXSwapBuffers(Display* display, GLXDrawable drawable)

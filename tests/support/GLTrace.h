@@ -2,10 +2,15 @@
 // observer sees them: the calls are caught on their way to the libraries and
 // passed on unchanged. Link GLTrace.cpp into the test program and export its
 // symbols (ENABLE_EXPORTS), so that calls made from GLU and from the toolkit's
-// GLX layer are caught too.
+// GLX layer are caught too; or preload it into the real program
+// (GLTracePreload.cpp). Making a context current or releasing it is recorded
+// as "glXMakeCurrent(DRAWABLE, current)" or "glXMakeCurrent(0, none)"; the
+// same for glXMakeContextCurrent and eglMakeCurrent, DRAWABLE being the
+// drawable (or EGL surface) it is made current on.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -31,5 +36,10 @@ const std::vector<TexImage>& GluImages();
 
 // Only the names of the calls.
 std::vector<std::string> Names(const std::vector<Call>& calls);
+
+// From now on every recorded call is written to the file as it is made, one
+// line each, instead of being kept for Stop(): for a trace of a whole run
+// that has to survive the program's end (GLTracePreload.cpp).
+void StreamTo(std::FILE* file);
 
 }  // namespace gltrace
