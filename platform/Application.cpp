@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/Form.h"
+#include "platform/X11.h"
 
 TApplication* Application = new TApplication;
 
@@ -172,6 +173,7 @@ void TApplication::Initialize()
     // The main window's own close handling ends the run, not Qt's bookkeeping
     // of open windows (a closed message box must not end it either).
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    EndOnceWhenTheDisplayGoes();
 }
 
 void TApplication::Adopt(TForm* form)

@@ -9,6 +9,9 @@
 #include <GL/glx.h>
 #include <xcb/xcb.h>
 
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -43,7 +46,38 @@ void Read(xcb_connection_t* c, xcb_window_t w, xcb_atom_t name, xcb_atom_t type,
     }
 }
 
+// Whether Qt has said that the connection broke; it then ends the process.
+std::atomic<bool> lossReported{false};
+QtMessageHandler qtHandler = nullptr;
+
+void NoteLossReport(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (text.startsWith(QLatin1String("The X11 connection broke")))
+        lossReported = true;
+    if (qtHandler)
+        qtHandler(type, context, text);
+}
+
+// Xlib's own handler would add its lines to Qt's (the GLX layer talks to the
+// server through Xlib, and finds the connection gone during Qt's exit or
+// before Qt does).
+int EndAtLostConnection(Display*)
+{
+    if (!lossReported.exchange(true))
+        std::fprintf(stderr, "%s: the connection to the X server broke\n", program_invocation_short_name);
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
 }  // namespace
+
+void EndOnceWhenTheDisplayGoes()
+{
+    if (!X11())
+        return;
+    qtHandler = qInstallMessageHandler(NoteLossReport);
+    XSetIOErrorHandler(EndAtLostConnection);
+}
 
 void OfferNoResizing(QWindow* window)
 {

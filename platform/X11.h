@@ -12,6 +12,11 @@ class QWindow;
 // screen to a window of fixed size. Nothing where the windows are not X windows.
 void OfferNoResizing(QWindow* window);
 
+// When the X server goes away, Qt says so in one line and ends the process
+// with status 1; this keeps Xlib from adding lines of its own (or says it in
+// one line, when Xlib notices first). Nothing where the windows are not X windows.
+void EndOnceWhenTheDisplayGoes();
+
 struct GlxRequest {
     int colourBitsPerChannel;
     int alphaBits;

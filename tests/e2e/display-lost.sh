@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# The X server goes away under the running viewer: idle, animating, with the
+# help box open, without and with a window manager. The viewer ends with one
+# line on stderr and status 1, without a signal or a core file.
+# Usage: display-lost.sh GLVIEWER   (starts X servers of its own)
+set -u
+support=$(cd "$(dirname "$0")/../support" && pwd)
+. "$support/drive-viewer.sh"
+needs Xvfb
+needs openbox
+viewer=$(realpath "$1")
+make_work
+cd "$work" || exit 2
+ulimit -c unlimited 2>/dev/null   # a crash would leave a core file here
+
+# One run: its own X server, the window manager if asked, the viewer brought
+# into STATE, then the server killed.
+lost() {  # lost WM STATE
+  local wm=$1 state=$2 x
+  rm -f "$work/display"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+  x=$!
+  within 10 test -s "$work/display" || return 1
+  export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
+  if [ "$wm" = openbox ]; then
+    HOME=$work XDG_CONFIG_HOME=$work/config openbox --sm-disable >/dev/null 2>&1 &
+    within 20 bash -c "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'" || return 1
+  fi
+  start_in "$work" "$viewer" || return 1
+  case $state in
+    animating) key q ;;
+    box) key F1; within 10 bash -c '[ "$(xdotool search --onlyvisible --name "^glviewer$" | wc -l)" -ge 1 ]' || return 1 ;;
+  esac
+  kill -9 "$x"
+  wait "$x" 2>/dev/null
+  wait_exit "$pid" 10
+  [ "$wm" = openbox ] && { kill %openbox 2>/dev/null; wait 2>/dev/null; }
+  echo "  $wm, $state: status $status; stderr: $(tr '\n' '|' <"$work/err")"
+  exited_with 1 && equals "$(wc -l <"$work/err")" 1 && ! ls "$work"/core* >/dev/null 2>&1
+}
+
+for wm in ${WMS:-none openbox}; do
+  for state in idle animating box; do
+    check "X server lost ($wm, $state): one line, status 1, no core" lost $wm $state
+  done
+done
+summary
