@@ -87,13 +87,15 @@ std::optional<std::string> QtOptionValue(const std::string& name)
 std::optional<std::string> platformOption;
 std::optional<std::string> displayOption;
 
-// The last warning Qt gave while its platform started, or none: a plugin
-// names what it could not reach there, before Qt's own closing words.
+// The last critical message Qt gave while its platform started, else its
+// last warning, or none: a plugin names there what it could not reach,
+// before Qt's own closing words.
 QString LastWarning()
 {
-    for (auto it = heldMessages.crbegin(); it != heldMessages.crend(); ++it)
-        if (it->type == QtWarningMsg || it->type == QtCriticalMsg)
-            return it->text.trimmed();
+    for (QtMsgType type : {QtCriticalMsg, QtWarningMsg})
+        for (auto it = heldMessages.crbegin(); it != heldMessages.crend(); ++it)
+            if (it->type == type)
+                return it->text.trimmed();
     return {};
 }
 
