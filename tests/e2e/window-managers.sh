@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# The real glviewer under window managers that frame it in their own ways
+# (fluxbox, twm, i3, awesome), each with its stock settings, one after the
+# other in this X server: the start-up pointer stands on the client centre
+# wherever the window came to stand, so that the first one-pixel move leaves
+# the camera where start-up put it; the same with -qwindowgeometry; and the
+# window offers moving, minimising and closing, not resizing or maximising.
+# Usage: window-managers.sh GLVIEWER   (DISPLAY must name the X server)
+set -u
+support=$(cd "$(dirname "$0")/../support" && pwd)
+. "$support/drive-viewer.sh"
+viewer=$(realpath "$1")
+make_work
+cd "$work" || exit 2
+
+wm_running() {  # wm_running WM
+  case $1 in
+    twm) xwininfo -root -tree 2>/dev/null | grep -q '"TWM Icon Manager"' ;;
+    *) xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ;;
+  esac
+}
+start_wm() {  # start_wm WM: its stock settings, not whatever the home folder holds
+  local home=$work/home-$1
+  mkdir -p "$home"
+  case $1 in
+    i3) HOME=$home XDG_CONFIG_HOME=$home/config i3 -a >"$work/$1.log" 2>&1 & ;;
+    *) HOME=$home XDG_CONFIG_HOME=$home/config "$1" >"$work/$1.log" 2>&1 & ;;
+  esac
+  wm=$!
+  within 20 wm_running "$1"
+}
+stop_wm() { kill "$wm" 2>/dev/null; wait "$wm" 2>/dev/null; within 10 bash -c '! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"'; }
+
+caption() { xdotool getwindowname "$win"; }
+client_origin() { xwininfo -id "$win" | sed -n 's/^ *Absolute upper-left [XY]: *//p' | paste -sd ,; }
+pointer() { xdotool getmouselocation --shell | sed -n 's/^[XY]=//p' | paste -sd ,; }
+on_centre() { local x y; IFS=, read -r x y <<<"$(client_origin)"; equals "$(pointer)" "$((x + 387)),$((y + 253))"; }
+
+# The Motif hints' functions: move, minimise and close (0x2c), no resize or maximise.
+motif_functions() { xprop -id "$win" _MOTIF_WM_HINTS | sed -n 's/.*= *\(0x[0-9a-f]*\), *\(0x[0-9a-f]*\).*/\2/p'; }
+
+one_run() {  # one_run WM [VIEWER-ARGUMENTS...]
+  local name=$1 version
+  shift
+  start_in "$work" "$viewer" "$@" || { echo "  no window under $name" >&2; return 1; }
+  # The pointer is put there once the window stands where it is shown.
+  within 10 on_centre
+  echo "  $name $*: client area at $(client_origin), pointer at $(pointer)"
+  check "$name $*: the start-up pointer is on the client centre" on_centre
+  check "$name $*: the caption is the version's until the pointer moves" bash -c "[[ '$(caption)' != *Kamera* ]]"
+  version=$(caption)
+  xdotool mousemove_relative 1 0
+  moved() { [ "$(caption)" != "$version" ]; }
+  within 5 moved
+  check "$name $*: the first one-pixel move leaves the camera at (0, 0, 10)" \
+    equals "$(caption)" "$version:  Kamera  odl=10, Phi=0, Theta=0"
+  check "$name $*: moving, minimising and closing are offered, nothing else" equals "$(motif_functions)" 0x2c
+  # Where no manager runs any more, the focus may have gone with its last window.
+  xdotool windowfocus --sync "$win" 2>/dev/null
+  key Escape
+  await_end
+  check "$name $*: Esc ends the run with status 0" exited_with 0
+}
+
+for name in ${WMS:-fluxbox twm i3 awesome}; do
+  needs "$name"
+  if ! start_wm "$name"; then
+    check "$name starts" false
+    continue
+  fi
+  one_run "$name"
+  [ "$name" = fluxbox ] && one_run "$name" -qwindowgeometry 300x200+10+10
+  stop_wm
+done
+one_run "no window manager" -qwindowgeometry 300x200+10+10
+summary
