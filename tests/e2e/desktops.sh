@@ -1,0 +1,175 @@
+#!/usr/bin/env bash
+# The real glviewer as a native Wayland client of the compositors of the
+# common desktops, each nested in this X server over a coloured background:
+# mutter (GNOME), sway and kwin_wayland (KDE, where it runs here). Its client
+# area must show exactly the pixels the same frames show on X11: nothing of
+# the background through it, and no ghost of an earlier frame once the
+# figure has turned.
+# Usage: desktops.sh GLVIEWER BACKDROP   (DISPLAY must name the X server;
+# BACKDROP is a Wayland client that fills the screen with one colour)
+# With SHOTS=FOLDER the pictures taken are kept there.
+set -u
+support=$(cd "$(dirname "$0")/../support" && pwd)
+. "$support/drive-viewer.sh"
+viewer=$(realpath "$1")
+backdrop=$(realpath "$2")
+make_work
+cd "$work" || exit 2
+export XDG_RUNTIME_DIR=$work/run
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+colour=ff00ff
+
+# ---- The same frames on X11, as references ----
+# The pointer stays on the centre, where start-up put it.
+stable() {  # stable WINDOW NAME: two successive pictures equal, kept as NAME.png
+  import -window "$1" "$work/a.png" && import -window "$1" "$work/b.png" &&
+    equals "$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1)" 0 && cp "$work/b.png" "$work/$2.png"
+}
+check "the window appears on X11" start_in "$work" "$viewer"
+[ -n "${win:-}" ] || { summary; exit 1; }
+check "the first frame settles on X11" within 10 stable "$win" x11-first
+key Right Right
+differs_from_first() { stable "$win" x11-turned && differ "$work/x11-first.png" "$work/x11-turned.png"; }
+check "Right Right turns the figure on X11" within 10 differs_from_first
+key Escape
+await_end
+
+# ---- The compositors ----
+# Each start_NAME starts the compositor nested in this X server, sets
+# socket (its Wayland socket, a full path), output (its X window) and comp
+# (its process), and fails when it does not come up.
+output_window() {  # output_window SIZE: the root's child of that size
+  xwininfo -root -children | sed -n "s/^ *\(0x[0-9a-f]*\) .*: ()  $1+0+0 .*/\1/p" | head -n 1
+}
+start_mutter() {
+  needs mutter
+  needs dbus-run-session
+  mkdir -p "$work/mutter/glib-2.0/settings"
+  printf '[org/gnome/desktop/interface]\nenable-animations=false\n' >"$work/mutter/glib-2.0/settings/keyfile"
+  HOME=$work/mutter XDG_CONFIG_HOME=$work/mutter GSETTINGS_BACKEND=keyfile \
+    dbus-run-session -- mutter --nested --wayland --no-x11 --wayland-display=wayland-mutter >"$work/mutter.log" 2>&1 &
+  comp=$!
+  socket=$XDG_RUNTIME_DIR/wayland-mutter
+  within 20 test -S "$socket" && output=$(xwininfo -root -children | sed -n 's/^ *\(0x[0-9a-f]*\) "mutter".*/\1/p' | head -n 1)
+  [ -n "${output:-}" ]
+}
+start_sway() {
+  needs sway
+  needs setpriv
+  # sway refuses to run as root: it runs as nobody, in a folder of its own.
+  local home=$work/sway
+  mkdir -p "$home/run"
+  chmod 755 "$work"
+  chmod 700 "$home/run"
+  # A floating window stands centred, on a half pixel where the sizes say
+  # so, and is then drawn filtered: it is put on whole pixels.
+  printf 'xwayland disable\noutput * bg #%s solid_color\nfor_window [app_id=".*"] floating enable, move position 100 100\n' "$colour" >"$home/config"
+  chown -R 65534:65534 "$home"
+  if [ "$(id -u)" -eq 0 ]; then
+    setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$home" XDG_RUNTIME_DIR="$home/run" \
+      WLR_BACKENDS=x11 WLR_RENDERER=pixman WLR_X11_OUTPUTS=1 sway -c "$home/config" >"$work/sway.log" 2>&1 &
+  else
+    env HOME="$home" XDG_RUNTIME_DIR="$home/run" WLR_BACKENDS=x11 WLR_RENDERER=pixman sway -c "$home/config" \
+      >"$work/sway.log" 2>&1 &
+  fi
+  comp=$!
+  sway_socket() { socket=$(ls "$home/run"/wayland-[0-9] 2>/dev/null | head -n 1); [ -S "$socket" ]; }
+  within 20 sway_socket && within 10 test -n "$(output_window 1024x768)" && output=$(output_window 1024x768)
+  [ -n "${output:-}" ]
+}
+start_kwin_wayland() {
+  needs kwin_wayland
+  needs dbus-run-session
+  HOME=$work/kwin dbus-run-session -- kwin_wayland --x11-display "$DISPLAY" --socket wayland-kwin \
+    --width 1024 --height 768 --no-lockscreen --no-global-shortcuts >"$work/kwin.log" 2>&1 &
+  comp=$!
+  socket=$XDG_RUNTIME_DIR/wayland-kwin
+  within 20 test -S "$socket" && output=$(output_window 1024x768)
+  [ -n "${output:-}" ]
+}
+stop_compositor() {
+  kill "$(ps -o pid= --ppid "$comp" 2>/dev/null)" "$comp" 2>/dev/null
+  wait "$comp" 2>/dev/null
+}
+
+# The client area: the largest black rectangle on the output (the figure
+# inside it, and black specks smaller than 9 x 9 such as a pointer's outline,
+# do not count). Sets cx cy cw ch.
+find_client() {
+  import -window "$output" "$work/output.png" 2>/dev/null || return 1
+  local box
+  box=$(convert "$work/output.png" -fill white +opaque black -morphology Close Square:4 -format '%@' info: 2>/dev/null)
+  [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 1
+  cw=${BASH_REMATCH[1]} ch=${BASH_REMATCH[2]} cx=${BASH_REMATCH[3]} cy=${BASH_REMATCH[4]}
+  [ "$cw" -eq 775 ] && [ "$ch" -eq 507 ]
+}
+client_shot() {  # client_shot NAME: the client area, once two successive pictures are equal
+  import -window "$output" "$work/o1.png" && import -window "$output" "$work/o2.png" &&
+    equals "$(compare -metric AE "$work/o1.png" "$work/o2.png" null: 2>&1)" 0 &&
+    convert "$work/o2.png" -crop "${cw}x${ch}+${cx}+${cy}" +repage "$work/$1.png"
+}
+# The client area shows the X11 frame REFERENCE: every pixel within one
+# level a channel (a compositor that blits through its own GL pipeline may
+# round once more), but for at most one in a thousand (edge pixels: drawn
+# straight into a Wayland buffer, which stands the other way up, the
+# rasteriser's rule for pixels on an edge falls the other way for some).
+# The background through the client area, or an earlier frame behind it,
+# is tens of thousands of pixels off.
+off_by_more() { compare -fuzz 0.5% -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1; }
+shows_frame() {  # shows_frame NAME REFERENCE
+  local n
+  client_shot "$1" || return 1
+  n=$(off_by_more "$2" "$1")
+  [[ $n =~ ^[0-9]+$ ]] && [ "$n" -le $((775 * 507 / 1000)) ] && equals "$(background_seen "$1")" 0
+}
+background_seen() {  # pixels of the background colour in picture NAME
+  convert "$work/$1.png" -fill black +opaque "#$colour" -fill white -opaque "#$colour" -format '%[fx:int(mean*w*h+0.5)]' info:
+}
+backdrop_shown() {
+  import -window "$output" "$work/output.png" 2>/dev/null &&
+    [ "$(convert "$work/output.png" -fill black +opaque "#$colour" -fill white -opaque "#$colour" -format '%[fx:int(100*mean)]' info:)" -ge 50 ]
+}
+
+for name in ${COMPOSITORS:-mutter sway kwin_wayland}; do
+  output="" socket=""
+  if ! "start_$name"; then
+    stop_compositor
+    if [ "$name" = kwin_wayland ]; then
+      echo "kwin_wayland does not run here; its log ends with: $(tail -n 3 "$work/kwin.log" | tr '\n' ' ')"
+      continue
+    fi
+    check "$name starts" false
+    continue
+  fi
+  if [ "$name" != sway ]; then
+    WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland "$backdrop" "$colour" >/dev/null 2>&1 &
+    backdrop_pid=$!
+  fi
+  check "$name shows the coloured background" within 20 backdrop_shown
+  # The X pointer off the output, the keyboard's focus on it.
+  xdotool mousemove 1279 1023
+  xdotool windowfocus --sync "$output" 2>/dev/null
+  env WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland "$viewer" >"$work/out" 2>"$work/err" &
+  pid=$!
+  appeared=false
+  within 20 find_client && appeared=true
+  check "$name: the window appears with a black background" $appeared
+  if $appeared; then
+    within 10 client_shot "$name-first"
+    echo "$name: the first frame differs from X11's in $(off_by_more x11-first "$name-first") pixels; the background shows in $(background_seen "$name-first")"
+    check "$name: the client area shows the first frame, nothing of the background" within 10 shows_frame "$name-first" x11-first
+    key Right Right
+    check "$name: turned, it shows the turned frame, no ghost" within 10 shows_frame "$name-turned" x11-turned
+    echo "$name: the turned frame differs from X11's in $(off_by_more x11-turned "$name-turned") pixels"
+  else
+    import -window "$output" "$work/$name-failed.png"
+    echo "$name: the background shows in $(convert "$work/$name-failed.png" -fill black +opaque "#$colour" -fill white -opaque "#$colour" -format '%[fx:int(mean*w*h)]' info:) pixels of the output"
+  fi
+  key Escape
+  wait_exit "$pid" 10
+  check "$name: Esc ends the viewer with status 0" exited_with 0
+  [ -n "${backdrop_pid:-}" ] && kill "$backdrop_pid" 2>/dev/null
+  backdrop_pid=""
+  stop_compositor
+done
+summary
