@@ -115,6 +115,15 @@ FormWindow* FormWindow::fromHandle(HWND hwnd)
     return it == windows.end() ? nullptr : it->second;
 }
 
+bool FormWindow::event(QEvent* event)
+{
+    if (event->type() == QEvent::UpdateRequest) {
+        PresentPendingFrame(this);
+        return true;
+    }
+    return QWindow::event(event);
+}
+
 void FormWindow::exposeEvent(QExposeEvent*)
 {
     if (!isExposed())

@@ -26,6 +26,12 @@ public:
     // The size a window with a fixed border keeps; empty when it is sizeable.
     QSize fixedSize;
 
+    // Where the compositor paces the frames (Wayland): a frame was shown and
+    // the compositor has not yet asked for the next; a frame drawn meanwhile
+    // waits in the back buffer to be shown then.
+    bool awaitingCompositor = false;
+    bool framePending = false;
+
     static FormWindow* fromHandle(HWND hwnd);
 
     // Where a hidden window's client area will stand is known only once it is
@@ -37,6 +43,7 @@ public:
     static void NotePointerPlaced(QPoint screenPoint);
 
 protected:
+    bool event(QEvent* event) override;
     void exposeEvent(QExposeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -58,3 +65,7 @@ private:
 // belongs to that window: a window that has just been shown may draw to a
 // different buffer from the one it had while hidden.
 void RenewCurrentContext(FormWindow* window);
+
+// Shows the frame that waits for the compositor, if one does: the compositor
+// is ready for the next.
+void PresentPendingFrame(FormWindow* window);

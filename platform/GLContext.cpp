@@ -256,6 +256,42 @@ void RenewCurrentContext(FormWindow* window)
         rc->gl->makeCurrent(window);
 }
 
+namespace {
+
+// On Wayland a frame is shown when the compositor is ready for one: a frame
+// drawn while the one shown last waits for the compositor stays in the back
+// buffer, and the latest of them is shown once the compositor asks for the
+// next (the window's update request). Every frame is still drawn, every
+// event's state change made; only pictures nobody could see are not sent.
+// Where nothing paces the swaps (X11), every frame is shown at once.
+void Present(FormWindow* window, RenderingContext& rc)
+{
+    if (!rc.gl->makeCurrent(window))
+        return;
+    MakeOpaque(*rc.gl);
+    rc.gl->swapBuffers(window);
+    rc.gl->makeCurrent(window);
+    window->framePending = false;
+    window->awaitingCompositor = true;
+    window->requestUpdate();
+}
+
+}  // namespace
+
+void PresentPendingFrame(FormWindow* window)
+{
+    window->awaitingCompositor = false;
+    if (!window->framePending)
+        return;
+    window->framePending = false;
+    for (auto& [handle, rc] : renderingContexts) {
+        if (WindowOf(rc.dc) == window && QOpenGLContext::currentContext() == rc.gl.get() && window->isExposed()) {
+            Present(window, rc);
+            return;
+        }
+    }
+}
+
 BOOL SwapBuffers(HDC dc)
 {
     FormWindow* window = WindowOf(dc);
@@ -267,13 +303,12 @@ BOOL SwapBuffers(HDC dc)
         // Nothing to show on a window that is not on screen (minimised, not yet mapped).
         if (!window->isExposed())
             return TRUE;
-        if (!SwapNeedsCurrent()) {
+        if (!SwapNeedsCurrent())
             rc.gl->swapBuffers(window);
-        } else if (rc.gl->makeCurrent(window)) {
-            MakeOpaque(*rc.gl);
-            rc.gl->swapBuffers(window);
-            rc.gl->makeCurrent(window);
-        }
+        else if (window->awaitingCompositor)
+            window->framePending = true;
+        else
+            Present(window, rc);
         return TRUE;
     }
     return FALSE;

@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# How far the picture falls behind a storm of input on Wayland: the viewer as
+# a native client of a nested Weston and a nested mutter, in a private X
+# server; a pointer storm (250 moves a second for 5 s over the client area)
+# and a key storm (5,000 arrow keys as fast as they come), each followed by
+# one E. Prints, for each, the seconds from the E's sending until the
+# picture shows its white faces, and from a following Esc until the process
+# has ended.
+# Usage: input-lag.sh [GLVIEWER] [COMPOSITOR...]   (weston, mutter)
+set -u
+root=$(cd "$(dirname "$0")/.." && pwd)
+viewer=$(realpath "${1:-$root/build/glviewer}")
+shift || true
+compositors=${*:-weston mutter}
+exec "$root/tests/support/with-xvfb.sh" bash -c '
+set -u
+. "$1/tests/support/checks.sh"
+viewer=$2
+shift 2
+make_work
+export XDG_RUNTIME_DIR=$work/run
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+now() { date +%s.%N; }
+since() { awk -v a="$1" -v b="$(now)" "BEGIN { printf \"%.2f\", b - a }"; }
+
+start_weston() {
+  printf "[shell]\nanimation=none\nclose-animation=none\nstartup-animation=none\nfocus-animation=none\n" >"$work/weston.ini"
+  weston --backend=x11-backend.so --use-pixman --width=1024 --height=768 --socket=wayland-lag \
+    --config="$work/weston.ini" --idle-time=0 >"$work/weston.log" 2>&1 &
+  comp=$!
+  within 20 test -S "$XDG_RUNTIME_DIR/wayland-lag" || return 1
+  output=$(xwininfo -root -children | sed -n "s/^ *\(0x[0-9a-f]*\) \"Weston Compositor.*/\1/p" | head -n 1)
+}
+start_mutter() {
+  mkdir -p "$work/m/glib-2.0/settings"
+  printf "[org/gnome/desktop/interface]\nenable-animations=false\n" >"$work/m/glib-2.0/settings/keyfile"
+  HOME=$work/m XDG_CONFIG_HOME=$work/m GSETTINGS_BACKEND=keyfile \
+    dbus-run-session -- mutter --nested --wayland --no-x11 --wayland-display=wayland-lag >"$work/mutter.log" 2>&1 &
+  comp=$!
+  within 20 test -S "$XDG_RUNTIME_DIR/wayland-lag" || return 1
+  output=$(xwininfo -root -children | sed -n "s/^ *\(0x[0-9a-f]*\) \"mutter\".*/\1/p" | head -n 1)
+}
+stop() { kill $(ps -o pid= --ppid "$comp" 2>/dev/null) "$comp" 2>/dev/null; wait "$comp" 2>/dev/null; rm -f "$XDG_RUNTIME_DIR"/wayland-lag*; }
+
+find_client() {
+  import -window "$output" "$work/o.png" 2>/dev/null || return 1
+  local box
+  box=$(convert "$work/o.png" -fill white +opaque black -morphology Close Square:4 -format "%@" info: 2>/dev/null)
+  [[ $box =~ ^775x507\+([0-9]+)\+([0-9]+)$ ]] || return 1
+  cx=${BASH_REMATCH[1]} cy=${BASH_REMATCH[2]}
+}
+# The right slanted face, white once E has been handled (blue before).
+white() {
+  import -window "$output" "$work/w.png" 2>/dev/null || return 1
+  local r g b
+  read -r r g b < <(pixel "$work/w.png" $((cx + 440)) $((cy + 300)))
+  [ "$r" -gt 150 ] && [ "$r" -eq "$g" ] && [ "$g" -eq "$b" ]
+}
+
+run() {  # run STORM
+  xdotool mousemove 0 0 mousemove 1279 1023
+  env WAYLAND_DISPLAY=wayland-lag QT_QPA_PLATFORM=wayland "$viewer" >"$work/out" 2>"$work/err" &
+  pid=$!
+  within 20 find_client || { echo "  no window"; kill $pid; return; }
+  xdotool windowfocus --sync "$output" 2>/dev/null
+  local t
+  case $1 in
+    pointer)
+      local moves=()
+      for i in $(seq 1 1250); do moves+=(mousemove $((cx + 100 + (i * 37) % 575)) $((cy + 100 + (i * 53) % 307)) sleep 0.004); done
+      xdotool "${moves[@]}" ;;
+    keys)
+      local keys=()
+      for i in $(seq 1 2500); do keys+=(Left Right); done
+      xdotool key --delay 0 "${keys[@]}" ;;
+  esac
+  xdotool mousemove $((cx + 387)) $((cy + 253)) key e
+  t=$(now)
+  within 600 white
+  local lag; lag=$(since "$t")
+  xdotool key Escape
+  t=$(now)
+  wait_exit "$pid" 600
+  echo "  $1 storm: last picture $lag s after the last input; Esc ended it after $(since "$t") s (status $status)"
+}
+
+for c in "$@"; do
+  echo "$c:"
+  "start_$c" || { echo "  $c does not start"; stop; continue; }
+  run pointer
+  run keys
+  stop
+done
+' _ "$root" "$viewer" $compositors
