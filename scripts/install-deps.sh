@@ -12,6 +12,9 @@ packages=(
   xvfb xauth xdotool x11-utils imagemagick libx11-dev libxcb1-dev
   # Other desktops: a nested Wayland compositor, a window manager, glxgears
   qt6-wayland weston openbox mesa-utils
+  # The compositors and window managers of the common desktops, a session bus
+  # for the ones that want one, and the tools the tests ask things with
+  mutter sway kwin-wayland fluxbox twm i3-wm awesome dbus-daemon libegl-dev qt6-base-dev-tools
   # Installing and packaging
   desktop-file-utils dpkg-dev file man-db
   # Fuzzing and the sanitizer build
