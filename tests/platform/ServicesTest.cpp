@@ -1,8 +1,12 @@
 // The layer's message boxes, timers and handler errors, in a real X server.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QMetaObject>
+
 #include <functional>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/Application.h"
 #include "platform/MessageBox.h"
@@ -76,6 +80,24 @@ TEST(Services, AnErrorEscapingAHandlerIsShownAndTheLoopGoesOn)
         EXPECT_EQ(shown, QString::fromUtf8(c.shown)) << c.name;
         EXPECT_EQ(icon, QMessageBox::Critical) << c.name;
     }
+}
+
+TEST(Services, AQuitRequestEndsTheLoopOnceWhatWasQueuedBeforeItHasRun)
+{
+    std::vector<int> order;
+    TTimer ticker;  // a tick that keeps coming: the loop must still end
+    ticker.SetInterval(1);
+    ticker.OnTimer = [&](TObject*) {
+        if (order.empty() || order.back() != 0)
+            order.push_back(0);
+    };
+    QMetaObject::invokeMethod(qApp, [&] { order.push_back(1); }, Qt::QueuedConnection);
+    PostQuitMessage(7);
+    ticker.SetEnabled(true);
+    EXPECT_EQ(Application->Run(), 7) << "the loop returns the request's code";
+    ticker.SetEnabled(false);
+    ASSERT_FALSE(order.empty());
+    EXPECT_EQ(order.front(), 1) << "what was queued before the request runs before the loop ends";
 }
 
 TEST(Services, DisabledTimerDoesNotTick)
