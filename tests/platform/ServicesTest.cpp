@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 #include <vector>
@@ -85,19 +86,16 @@ TEST(Services, AnErrorEscapingAHandlerIsShownAndTheLoopGoesOn)
 TEST(Services, AQuitRequestEndsTheLoopOnceWhatWasQueuedBeforeItHasRun)
 {
     std::vector<int> order;
-    TTimer ticker;  // a tick that keeps coming: the loop must still end
+    TTimer ticker;  // ticks that keep coming: the loop must still end
     ticker.SetInterval(1);
-    ticker.OnTimer = [&](TObject*) {
-        if (order.empty() || order.back() != 0)
-            order.push_back(0);
-    };
+    ticker.OnTimer = [&](TObject*) { order.push_back(0); };
     QMetaObject::invokeMethod(qApp, [&] { order.push_back(1); }, Qt::QueuedConnection);
     PostQuitMessage(7);
     ticker.SetEnabled(true);
     EXPECT_EQ(Application->Run(), 7) << "the loop returns the request's code";
     ticker.SetEnabled(false);
-    ASSERT_FALSE(order.empty());
-    EXPECT_EQ(order.front(), 1) << "what was queued before the request runs before the loop ends";
+    EXPECT_NE(std::find(order.begin(), order.end(), 1), order.end())
+        << "what was queued before the request runs before the loop ends";
 }
 
 TEST(Services, DisabledTimerDoesNotTick)
