@@ -5,7 +5,7 @@
 # and a key storm (5,000 arrow keys as fast as they come), each followed by
 # one E. Prints, for each, the seconds from the E's sending until the
 # picture shows its white faces, and from a following Esc until the process
-# has ended.
+# has ended; first for one E without a storm, the measurement's own delay.
 # Usage: input-lag.sh [GLVIEWER] [COMPOSITOR...]   (weston, mutter)
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -43,6 +43,16 @@ start_mutter() {
 stop() { kill $(ps -o pid= --ppid "$comp" 2>/dev/null) "$comp" 2>/dev/null; wait "$comp" 2>/dev/null; rm -f "$XDG_RUNTIME_DIR"/wayland-lag*; }
 
 find_client() {
+  # CLIENT_AT=X,Y names where the client area stands, for a viewer whose
+  # window lets the background through and so cannot be found by its black.
+  if [ -n "${CLIENT_AT:-}" ]; then
+    IFS=, read -r cx cy <<<"$CLIENT_AT"
+    import -window "$output" "$work/o.png" 2>/dev/null || return 1
+    local r g b
+    read -r r g b < <(pixel "$work/o.png" $((cx + 440)) $((cy + 300)))
+    [ "$b" -gt 150 ]
+    return
+  fi
   import -window "$output" "$work/o.png" 2>/dev/null || return 1
   local box
   box=$(convert "$work/o.png" -fill white +opaque black -morphology Close Square:4 -format "%@" info: 2>/dev/null)
@@ -65,6 +75,7 @@ run() {  # run STORM
   xdotool windowfocus --sync "$output" 2>/dev/null
   local t
   case $1 in
+    none) ;;  # the measurement's own delay: one E, no storm
     pointer)
       local moves=()
       for i in $(seq 1 1250); do moves+=(mousemove $((cx + 100 + (i * 37) % 575)) $((cy + 100 + (i * 53) % 307)) sleep 0.004); done
@@ -87,6 +98,7 @@ run() {  # run STORM
 for c in "$@"; do
   echo "$c:"
   "start_$c" || { echo "  $c does not start"; stop; continue; }
+  run none
   run pointer
   run keys
   stop
