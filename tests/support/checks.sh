@@ -1,6 +1,7 @@
 # Shell helpers for the end-to-end runs: counted checks, waiting for a
-# condition with a time limit, and reading pixels of a picture.
-# Source it; it keeps the counts in $passed and $failed.
+# condition with a time limit (a window among them), and reading pixels of a
+# picture. Source it; it keeps the counts in $passed and $failed, and
+# `summary` ends a script with them.
 
 passed=0
 failed=0
@@ -15,6 +16,9 @@ check() {  # check DESCRIPTION COMMAND...
     echo "FAILED: $what" >&2
   fi
 }
+
+# Prints the counts; fails when a check failed. The last line of every script.
+summary() { echo "$passed passed, $failed failed"; [ "$failed" -eq 0 ]; }
 
 equals() { [ "$1" = "$2" ] || { echo "  got '$1', expected '$2'" >&2; return 1; }; }
 
@@ -45,6 +49,23 @@ within() {  # within LIMIT COMMAND...
     fi
     sleep 0.05
   done
+}
+
+# LIMIT seconds, scaled: for a `timeout` that guards a command which should
+# end by itself.
+scaled() { echo $(($1 * wait_scale)); }
+
+# Prints the id of a visible window whose name matches PATTERN (a regular
+# expression, as xdotool reads it) once there is one; fails when none shows
+# up within LIMIT seconds (20 unless given). Every wait for a window goes
+# through here, so that GLVIEWER_WAIT_SCALE reaches it.
+wait_window() {  # wait_window PATTERN [LIMIT]
+  within "${2:-20}" visible_window "$1"
+}
+visible_window() {  # visible_window PATTERN: prints one such window's id, or fails
+  local id
+  id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+  [ -n "$id" ] && echo "$id"
 }
 
 # Ends the run with status 2 (it cannot be made here) unless COMMAND is installed.
@@ -80,9 +101,16 @@ is_colour() {  # is_colour PICTURE X Y TEST-ON-R-G-B
   eval "$4" || { echo "  pixel ($2, $3) is $r $g $b" >&2; return 1; }
 }
 
+# A test on R G B for is_colour: one component stands more than 60 above
+# another, as in the sample picture's colours and in no shade of grey.
+saturated='m=$r; [ $g -gt $m ] && m=$g; [ $b -gt $m ] && m=$b; n=$r; [ $g -lt $n ] && n=$g; [ $b -lt $n ] && n=$b; [ $((m - n)) -gt 60 ]'
+
 # Succeeds when two pictures differ in at least one pixel.
 differ() {
   local n
   n=$(compare -metric AE "$1" "$2" null: 2>&1)
   [[ $n =~ ^[0-9]+$ ]] && [ "$n" -gt 0 ] || { echo "  compare says '$n'" >&2; return 1; }
 }
+
+# Succeeds when two pictures have the same pixels (their files may differ).
+same_pixels() { equals "$(compare -metric AE "$1" "$2" null: 2>&1)" 0; }
