@@ -13,8 +13,8 @@ make_work
 export XDG_RUNTIME_DIR=$work/run
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 # Weston's own settings, not whatever the home folder holds, and none of its
-# animations: a window fading in is presented darker than the frame the
-# viewer drew, a closed one lingers, and so would a test's pictures.
+# animations: while a new window fades in, Weston shows it darker than the
+# frame the viewer drew, and a closed window fades out in place of the next.
 cat >"$work/weston.ini" <<'EOF_INI'
 [shell]
 animation=none
