@@ -15,7 +15,7 @@
 #include "tests/support/JpegFixtures.h"
 #include "tests/support/ModalProbe.h"
 #include "tests/support/PrivateFolder.h"
-#include "tests/app/ViewerFixture.h"
+#include "tests/support/ViewerFixture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tests/support/ModalProbe.h"
-#include "tests/app/ViewerFixture.h"
+#include "tests/support/ViewerFixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "tests/app/ViewerFixture.h"
+#include "tests/support/ViewerFixture.h"
 #include "tests/support/ExtendedReference.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "tests/app/ViewerFixture.h"
+#include "tests/support/ViewerFixture.h"
 #include "tests/support/CapturedStderr.h"
 #include "tests/support/FailingAllocation.h"
 #include "tests/support/JpegFixtures.h"
@@ -89,7 +89,7 @@ protected:
     }
     static void TearDownTestSuite()
     {
-        fixtures::Run("rm -rf '" + scratch + "'");
+        fixtures::RemoveTree(scratch);
         InPrivateFolder::TearDownTestSuite();
     }
     void SetUp() override

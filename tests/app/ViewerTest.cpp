@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tests/app/SceneModel.h"
-#include "tests/app/ViewerFixture.h"
+#include "tests/support/ViewerFixture.h"
 
 namespace {
 
