@@ -95,12 +95,10 @@ protected:
     void SetUp() override
     {
         InPrivateFolder::SetUp();
-        Form1->TexturePixels.clear();
-        Form1->TextureWidth = Form1->TextureHeight = 0;
+        RestoreStartState();
         Form1->SphereVisible = true;
         Form1->SphereTextured = true;
         Form1->CameraPos = Vector3{0, 0, -10};
-        Form1->AngleY = Form1->AngleX = 0;
     }
     void Place(const std::vector<std::uint8_t>& bytes) { fixtures::WriteFile(dir + "/tekstura.jpg", bytes); }
     void Place(const Picture& p, const char* options = "-quality 90")
