@@ -40,7 +40,9 @@ void SwitchCapability(GLenum capability)
         glEnable(capability);
 }
 
-// All three follow point smoothing; the other two are never asked.
+// kept: all three follow point smoothing alone; line and polygon smoothing
+// are never asked, so one switched on by itself is switched off with the
+// others, not flipped.
 void SwitchSmoothing()
 {
     if (glIsEnabled(GL_POINT_SMOOTH)) {
@@ -114,7 +116,8 @@ void TForm1::ShowHelp()
         "Y   - Sfera (GLU)",
         "U   - Teksturowanie sfery",
     };
-    // Lines are joined by a lone CR, with none after the last.
+    // kept: lines joined by a lone CR, with none after the last; the message
+    // box breaks the line there.
     std::string text = lines[0];
     for (size_t i = 1; i < sizeof lines / sizeof lines[0]; ++i)
         text += "\r" + lines[i];

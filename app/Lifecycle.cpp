@@ -63,9 +63,14 @@ void TForm1::FormCreate(TObject*)
     CameraPos.z = 10.0f;
     MouseCamera = true;
     const TPoint centre{ClientWidth() / 2, ClientHeight() / 2};
-    if (MouseCamera)  // just set, but the pointer follows the switch as it stands
+    // kept: asked although set just above; it states the rule that the
+    // pointer is placed only while the mouse steers the camera.
+    if (MouseCamera)
         Mouse->SetCursorPos(ClientToScreen(centre));
 
+    // kept: assigned again although the fields start so, and after the pointer
+    // move: a move the system refuses ends this handler here, and the window
+    // then opens with its faces uncoloured.
     FaceColours = true;
     SphereVisible = false;
     SphereTextured = false;

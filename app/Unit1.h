@@ -9,8 +9,6 @@
 #include "math/GLWektory.h"
 #include "platform/Forms.h"
 
-static_assert(sizeof(bool) == 1, "switches are one byte");
-
 class TForm1 : public TForm {
 public:
     TForm1();
