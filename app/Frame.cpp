@@ -17,10 +17,11 @@ void TForm1::RenderScene()
     DrawAxes(1.0f);
     if (SphereVisible) {
         DrawSphere(0.5f);
-        // The sphere's picture load can open a message box, behind which
-        // whole frames are drawn and presented. Going on would draw the figure
-        // on the last one's transform into its shown buffer; it already shows
-        // the present state, so this frame ends unpresented.
+        // A frame that opened a message box goes no further once another
+        // frame was drawn behind it (docs/design.md): the sphere's picture
+        // load can open one, and the last frame behind it already shows the
+        // present state. Going on would draw the figure on that frame's
+        // transform into its shown buffer; this frame ends unpresented.
         if (FramesBegun != frame)
             return;
     }
