@@ -59,20 +59,13 @@ struct Position {
 };
 const Position positions[] = {
     {"centre", 387, 253, true},
-    {"centre row, left of the centre", 100, 253, false},
-    {"centre row, right of the centre", 500, 253, false},
-    {"centre column, above", 387, 50, false},
-    {"centre column, below", 387, 450, false},
-    {"middle of the left edge", 0, 253, true},
-    {"middle of the right edge", 774, 253, true},
-    {"middle of the top edge", 387, 0, true},
-    {"middle of the bottom edge", 387, 506, true},
-    {"top-left corner", 0, 0, true},
-    {"top-right corner", 774, 0, true},
-    {"bottom-left corner", 0, 506, true},
-    {"bottom-right corner", 774, 506, true},
-    {"outside, left and below", -100, 600, false},
-    {"far outside above", 387, -800, false},
+    {"centre row, left of the centre", 100, 253, false},     {"centre row, right of the centre", 500, 253, false},
+    {"centre column, above", 387, 50, false},                {"centre column, below", 387, 450, false},
+    {"middle of the left edge", 0, 253, true},               {"middle of the right edge", 774, 253, true},
+    {"middle of the top edge", 387, 0, true},                {"middle of the bottom edge", 387, 506, true},
+    {"top-left corner", 0, 0, true},                         {"top-right corner", 774, 0, true},
+    {"bottom-left corner", 0, 506, true},                    {"bottom-right corner", 774, 506, true},
+    {"outside, left and below", -100, 600, false},           {"far outside above", 387, -800, false},
 };
 
 TEST_F(MouseCamera, PointerPositionsPlaceTheCameraAndWriteTheCaption)
