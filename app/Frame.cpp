@@ -10,6 +10,10 @@ void TForm1::FormPaint(TObject*)
 
 void TForm1::RenderScene()
 {
+    // A frame asked for while no context is current (after the close, or
+    // when none could be made) draws nothing.
+    if (!GLContextCurrent())
+        return;
     const std::uint32_t frame = ++FramesBegun;
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
@@ -29,8 +33,7 @@ void TForm1::RenderScene()
     glRotatef(AngleX, 1, 0, 0);
     glTranslatef(OffsetX, OffsetY, OffsetZ);
     DrawFigure(1.0f, 1.5f, 1.0f);
-    // Through the current context: after the window has closed there is
-    // none, and this frame shows nothing.
+    // The device context to present is found through the current context.
     SwapBuffers(wglGetCurrentDC());
 }
 

@@ -48,13 +48,13 @@ void TForm1::FormCreate(TObject*)
     SetupPixelFormat(WindowDC);
     GLContext = wglCreateContext(WindowDC);
     wglMakeCurrent(WindowDC, GLContext);
-    // Without a current context the viewer still runs its whole life: every
-    // OpenGL call does nothing, so the window stays empty, the caption gets
-    // no version, and only GLU's mipmap builder must be kept away from the
-    // missing context (DrawSphere). The user is told once, here.
-    if (wglGetCurrentContext() == HGLRC{})
+    // Without a current context the viewer still runs its whole life, but
+    // makes no OpenGL call: the window stays empty and the caption gets no
+    // version. The user is told once, here.
+    if (GLContextCurrent())
+        InitGL();
+    else
         std::fprintf(stderr, "glviewer: no OpenGL context could be created; the window stays empty\n");
-    InitGL();
 
     SetCaption(VersionCaption());
 
@@ -106,7 +106,7 @@ void TForm1::InitGL()
 
 std::string TForm1::VersionCaption()
 {
-    return "OpenGL " + GLText(glGetString(GL_VERSION));
+    return "OpenGL " + (GLContextCurrent() ? GLText(glGetString(GL_VERSION)) : std::string());
 }
 
 void TForm1::FormClose(TObject*, TCloseAction&)
