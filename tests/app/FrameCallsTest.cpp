@@ -48,7 +48,8 @@ size_t Count(const Calls& calls, const std::string& prefix)
 // calls before it left: a colour, normal or material on the corners after it,
 // a transform on everything drawn after it.
 const Calls frameStart = {
-    "glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT)", "glLoadIdentity()", "gluLookAt(0, 0, 10, 0, 0, 0, 0, 1, 0)",
+    "glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT)", "glLoadIdentity()",
+    "gluLookAt(0, 0, 10, 0, 0, 0, 0, 1, 0)",
     "glBegin(GL_LINES)", "glColor3ub(255, 255, 255)",
     "glVertex3f(0, 0, 0)", "glVertex3f(1, 0, 0)",
     "glVertex3f(0, 0, 0)", "glVertex3f(0, 1, 0)",
@@ -57,9 +58,11 @@ const Calls frameStart = {
 const Calls frameEnd = {
     "glRotatef(30, 0, 1, 0)", "glRotatef(-6, 1, 0, 0)", "glTranslatef(0.5, -0.25, 0.125)",
     "glBegin(GL_TRIANGLES)",
-    "glColor3ub(255, 255, 0)", "glMaterialfv(GL_FRONT, GL_SPECULAR, {1, 1, 1, 1})", "glMateriali(GL_FRONT, GL_SHININESS, 100)",
+    "glColor3ub(255, 255, 0)", "glMaterialfv(GL_FRONT, GL_SPECULAR, {1, 1, 1, 1})",
+    "glMateriali(GL_FRONT, GL_SHININESS, 100)",
     "glNormal3f(0, 0, -1)", "glVertex3f(-1, -1.5, 1)", "glVertex3f(1, -1.5, 1)", "glVertex3f(0, 1.5, 1)",
-    "glMaterialfv(GL_FRONT, GL_SPECULAR, {0, 0, 0, 1})", "glMateriali(GL_FRONT, GL_SHININESS, 0)", "glColor3ub(0, 255, 0)",
+    "glMaterialfv(GL_FRONT, GL_SPECULAR, {0, 0, 0, 1})", "glMateriali(GL_FRONT, GL_SHININESS, 0)",
+    "glColor3ub(0, 255, 0)",
     "glNormal3f(0, -1, 0)", "glVertex3f(-1, -1.5, 1)", "glVertex3f(1, -1.5, 1)", "glVertex3f(0, -1.5, 2)",
     "glColor3ub(0, 0, 255)", "glNormal3fv({0.688247204, 0.22941573, 0.688247204})",
     "glVertex3fv({1, -1.5, 1})", "glVertex3fv({0, 1.5, 1})", "glVertex3fv({0, -1.5, 2})",
@@ -69,7 +72,8 @@ const Calls frameEnd = {
 };
 const Calls sphereStart = {"glColor4ub(255, 255, 255, 255)", "gluNewQuadric()", "gluQuadricDrawStyle(GLU_FILL)"};
 const Calls texturingOn = {"gluQuadricTexture(GL_TRUE)", "glEnable(GL_TEXTURE_2D)"};
-const Calls filters = {"glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR)", "glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR)"};
+const Calls filters = {"glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR)",
+                       "glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR)"};
 const Calls sphereEnd = {"gluSphere(0.5, 30, 30)", "gluDeleteQuadric()"};
 
 Calls Join(std::initializer_list<Calls> parts)
@@ -85,8 +89,8 @@ Calls LevelCalls(int width, int height)
 {
     Calls levels;
     for (int level = 0;; ++level) {
-        levels.push_back("glTexImage2D(GL_TEXTURE_2D, " + std::to_string(level) + ", 3, " + std::to_string(width) + ", " +
-                         std::to_string(height) + ", 0, GL_RGBA, GL_UNSIGNED_BYTE)");
+        levels.push_back("glTexImage2D(GL_TEXTURE_2D, " + std::to_string(level) + ", 3, " + std::to_string(width) +
+                         ", " + std::to_string(height) + ", 0, GL_RGBA, GL_UNSIGNED_BYTE)");
         if (width == 1 && height == 1)
             return levels;
         width = std::max(1, width / 2);
@@ -162,8 +166,9 @@ TEST_F(FrameCalls, OrdinaryFramesMakeTheirCallsInOrder)
     Form1->SphereTextured = true;
     Picture(RandomPicture(40, 20, 1), 40, 20);
     EXPECT_EQ(TraceOf([] { Form1->RenderScene(); }),
-              Join({frameStart, sphereStart, texturingOn, filters, {"gluBuild2DMipmaps(GL_TEXTURE_2D, 3, 40, 20, GL_RGBA, GL_UNSIGNED_BYTE)"},
-                    sphereEnd, {"glDisable(GL_TEXTURE_2D)"}, frameEnd}));
+              Join({frameStart, sphereStart, texturingOn, filters,
+                    {"gluBuild2DMipmaps(GL_TEXTURE_2D, 3, 40, 20, GL_RGBA, GL_UNSIGNED_BYTE)"}, sphereEnd,
+                    {"glDisable(GL_TEXTURE_2D)"}, frameEnd}));
     for (int frame = 0; frame < 2; ++frame)
         EXPECT_EQ(TraceOf([] { Form1->RenderScene(); }),
                   Join({frameStart, sphereStart, texturingOn, filters, LevelCalls(32, 16), sphereEnd,
@@ -190,7 +195,7 @@ TEST_F(FrameCalls, AFrameInterruptedByFramesBehindABoxPresentsNothing)
     EXPECT_EQ(swaps, nested - 1) << "every frame behind the box is presented, the interrupted one is not";
 
     // After the last frame behind the box: no drawing, nothing presented.
-    const auto lastBegun = std::find(calls.rbegin(), calls.rend(), "glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT)").base() - 1;
+    const auto lastBegun = std::find(calls.rbegin(), calls.rend(), frameStart.front()).base() - 1;
     ASSERT_NE(lastBegun, calls.begin());
     const auto lastEnded = std::find(lastBegun, calls.end(), "glXSwapBuffers()");
     ASSERT_NE(lastEnded, calls.end()) << "the last frame behind the box was not presented";
@@ -218,7 +223,8 @@ TEST_F(FrameCalls, AFrameInterruptedByABoxAloneGoesOnAsAlways)
     WhenBoxIsOpen(ClickOk);
     const Calls calls = TraceOf([] { Form1->RenderScene(); });
     ASSERT_FALSE(Form1->SphereTextured) << "the missing picture's box was not shown";
-    EXPECT_EQ(calls, Join({frameStart, sphereStart, texturingOn, filters, sphereEnd, {"glDisable(GL_TEXTURE_2D)"}, frameEnd}));
+    EXPECT_EQ(calls, Join({frameStart, sphereStart, texturingOn, filters, sphereEnd, {"glDisable(GL_TEXTURE_2D)"},
+                           frameEnd}));
 }
 
 // The levels a textured frame hands OpenGL are those GLU's builder makes from
