@@ -10,27 +10,7 @@ needs weston
 viewer=$(realpath "$1")
 make_work
 
-export XDG_RUNTIME_DIR=$work/run
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-# Weston's own settings, not whatever the home folder holds, and none of its
-# animations: while a new window fades in, Weston shows it darker than the
-# frame the viewer drew, and a closed window fades out in place of the next.
-cat >"$work/weston.ini" <<'EOF_INI'
-[shell]
-animation=none
-close-animation=none
-startup-animation=none
-focus-animation=none
-EOF_INI
-weston --backend=x11-backend.so --use-pixman --width=1280 --height=1000 --socket=wayland-glviewer \
-  --config="$work/weston.ini" --idle-time=0 --log="$work/weston.log" &
-check "Weston starts" within 20 test -S "$XDG_RUNTIME_DIR/wayland-glviewer"
-# Weston's output window; xdotool does not see its (UTF-8) name.
-weston_output() {
-  output=$(xwininfo -root -tree | sed -n 's/^ *\(0x[0-9a-f]*\) "Weston Compositor.*/\1/p' | head -n 1)
-  [ -n "$output" ]
-}
-check "Weston shows its output" within 20 weston_output || { cat "$work/weston.log" >&2; summary; exit 1; }
+check "Weston starts, its animations off" start_weston wayland-glviewer 1280 1000 || { summary; exit 1; }
 
 cp "$support/../../assets/tekstura.jpg" "$work/"
 cd "$work" || exit 2

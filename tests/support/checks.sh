@@ -68,6 +68,29 @@ visible_window() {  # visible_window PATTERN: prints one such window's id, or fa
   [ -n "$id" ] && echo "$id"
 }
 
+# Starts a nested Weston (its X11 back end in this X server) of WIDTH x
+# HEIGHT with settings of its own, not whatever the home folder holds, and
+# none of its animations: while a new window fades in, Weston shows it darker
+# than the frame the client drew, and a closed window fades out in place of
+# the next. Its socket is SOCKET in a private XDG_RUNTIME_DIR under $work, its
+# log $work/weston.log; sets output to the id of its output window. Fails
+# (showing the log) when Weston does not come up.
+start_weston() {  # start_weston SOCKET WIDTH HEIGHT
+  export XDG_RUNTIME_DIR=$work/run
+  mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+  printf '[shell]\nanimation=none\nclose-animation=none\nstartup-animation=none\nfocus-animation=none\n' \
+    >"$work/weston.ini"
+  weston --backend=x11-backend.so --use-pixman --width="$2" --height="$3" --socket="$1" \
+    --config="$work/weston.ini" --idle-time=0 --log="$work/weston.log" &
+  within 20 test -S "$XDG_RUNTIME_DIR/$1" && within 20 weston_output ||
+    { cat "$work/weston.log" >&2; return 1; }
+}
+# Weston's output window (xdotool does not see its UTF-8 name).
+weston_output() {
+  output=$(xwininfo -root -tree | sed -n 's/^ *\(0x[0-9a-f]*\) "Weston Compositor.*/\1/p' | head -n 1)
+  [ -n "$output" ]
+}
+
 # Ends the run with status 2 (it cannot be made here) unless COMMAND is installed.
 needs() {  # needs COMMAND
   command -v "$1" >/dev/null || { echo "$1 is not installed" >&2; exit 2; }
