@@ -23,13 +23,9 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 now() { date +%s.%N; }
 since() { awk -v a="$1" -v b="$(now)" "BEGIN { printf \"%.2f\", b - a }"; }
 
-start_weston() {
-  printf "[shell]\nanimation=none\nclose-animation=none\nstartup-animation=none\nfocus-animation=none\n" >"$work/weston.ini"
-  weston --backend=x11-backend.so --use-pixman --width=1024 --height=768 --socket=wayland-lag \
-    --config="$work/weston.ini" --idle-time=0 >"$work/weston.log" 2>&1 &
+start_lag_weston() {
+  start_weston wayland-lag 1024 768 >/dev/null 2>&1 || return 1
   comp=$!
-  within 20 test -S "$XDG_RUNTIME_DIR/wayland-lag" || return 1
-  output=$(xwininfo -root -children | sed -n "s/^ *\(0x[0-9a-f]*\) \"Weston Compositor.*/\1/p" | head -n 1)
 }
 start_mutter() {
   mkdir -p "$work/m/glib-2.0/settings"
@@ -97,7 +93,7 @@ run() {  # run STORM
 
 for c in "$@"; do
   echo "$c:"
-  "start_$c" || { echo "  $c does not start"; stop; continue; }
+  case $c in weston) start_lag_weston ;; *) "start_$c" ;; esac || { echo "  $c does not start"; stop; continue; }
   run none
   run pointer
   run keys

@@ -11,6 +11,10 @@ needs openbox
 viewer=$(realpath "$1")
 make_work
 cd "$work" || exit 2
+export XDG_RUNTIME_DIR=$work/run
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+unset WAYLAND_DISPLAY
+export QT_QPA_PLATFORM=xcb
 ulimit -c unlimited 2>/dev/null   # a crash would leave a core file here
 
 # One run: its own X server, the window manager if asked, the viewer brought
@@ -29,7 +33,7 @@ lost() {  # lost WM STATE
   start_in "$work" "$viewer" || return 1
   case $state in
     animating) key q ;;
-    box) key F1; within 10 bash -c '[ "$(xdotool search --onlyvisible --name "^glviewer$" | wc -l)" -ge 1 ]' || return 1 ;;
+    box) key F1; wait_window '^glviewer$' 10 >/dev/null || return 1 ;;
   esac
   kill -9 "$x"
   wait "$x" 2>/dev/null
