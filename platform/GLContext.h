@@ -46,4 +46,7 @@ BOOL wglDeleteContext(HGLRC context);
 HGLRC wglGetCurrentContext();
 // The device context of the current rendering context, or none.
 HDC wglGetCurrentDC();
+// Shows the back buffer at once, never waiting for the display's refresh.
+// Where a compositor paces the frames (Wayland), a frame drawn before the
+// compositor asks for the next is shown when it asks, the latest of them.
 BOOL SwapBuffers(HDC dc);

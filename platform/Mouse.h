@@ -17,6 +17,9 @@ class TMouse : public TObject {
 public:
     TPoint CursorPos() const;
     // Moves the pointer to a screen point; raises EOSError when it does not get there.
+    // A point on the client area of a window not yet shown stays with the
+    // window: once it stands where it is shown, the pointer goes to the same
+    // client point there, unless the user has moved it meanwhile.
     void SetCursorPos(TPoint screenPoint);
 };
 
