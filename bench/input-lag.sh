@@ -27,14 +27,9 @@ start_lag_weston() {
   start_weston wayland-lag 1024 768 >/dev/null 2>&1 || return 1
   comp=$!
 }
-start_mutter() {
-  mkdir -p "$work/m/glib-2.0/settings"
-  printf "[org/gnome/desktop/interface]\nenable-animations=false\n" >"$work/m/glib-2.0/settings/keyfile"
-  HOME=$work/m XDG_CONFIG_HOME=$work/m GSETTINGS_BACKEND=keyfile \
-    dbus-run-session -- mutter --nested --wayland --no-x11 --wayland-display=wayland-lag >"$work/mutter.log" 2>&1 &
-  comp=$!
-  within 20 test -S "$XDG_RUNTIME_DIR/wayland-lag" || return 1
-  output=$(xwininfo -root -children | sed -n "s/^ *\(0x[0-9a-f]*\) \"mutter\".*/\1/p" | head -n 1)
+start_lag_mutter() {
+  start_mutter wayland-lag >/dev/null 2>&1 || return 1
+  comp=$mutter
 }
 stop() { kill $(ps -o pid= --ppid "$comp" 2>/dev/null) "$comp" 2>/dev/null; wait "$comp" 2>/dev/null; rm -f "$XDG_RUNTIME_DIR"/wayland-lag*; }
 
@@ -71,7 +66,7 @@ run() {  # run STORM
   xdotool windowfocus --sync "$output" 2>/dev/null
   local t
   case $1 in
-    none) ;;  # the measurement's own delay: one E, no storm
+    none) ;;  # the delay of the measurement itself: one E, no storm
     pointer)
       local moves=()
       for i in $(seq 1 1250); do moves+=(mousemove $((cx + 100 + (i * 37) % 575)) $((cy + 100 + (i * 53) % 307)) sleep 0.004); done
@@ -93,7 +88,7 @@ run() {  # run STORM
 
 for c in "$@"; do
   echo "$c:"
-  case $c in weston) start_lag_weston ;; *) "start_$c" ;; esac || { echo "  $c does not start"; stop; continue; }
+  case $c in weston) start_lag_weston ;; mutter) start_lag_mutter ;; *) false ;; esac || { echo "  $c does not start"; stop; continue; }
   run none
   run pointer
   run keys

@@ -41,17 +41,12 @@ await_end
 output_window() {  # output_window SIZE: the root's child of that size
   xwininfo -root -children | sed -n "s/^ *\(0x[0-9a-f]*\) .*: ()  $1+0+0 .*/\1/p" | head -n 1
 }
-start_mutter() {
+start_mutter_here() {
   needs mutter
   needs dbus-run-session
-  mkdir -p "$work/mutter/glib-2.0/settings"
-  printf '[org/gnome/desktop/interface]\nenable-animations=false\n' >"$work/mutter/glib-2.0/settings/keyfile"
-  HOME=$work/mutter XDG_CONFIG_HOME=$work/mutter GSETTINGS_BACKEND=keyfile \
-    dbus-run-session -- mutter --nested --wayland --no-x11 --wayland-display=wayland-mutter >"$work/mutter.log" 2>&1 &
-  comp=$!
+  start_mutter wayland-mutter 2>/dev/null || return 1
+  comp=$mutter
   socket=$XDG_RUNTIME_DIR/wayland-mutter
-  within 20 test -S "$socket" && output=$(xwininfo -root -children | sed -n 's/^ *\(0x[0-9a-f]*\) "mutter".*/\1/p' | head -n 1)
-  [ -n "${output:-}" ]
 }
 start_sway() {
   needs sway
@@ -132,7 +127,7 @@ backdrop_shown() {
 
 for name in ${COMPOSITORS:-mutter sway kwin_wayland}; do
   output="" socket=""
-  if ! "start_$name"; then
+  if ! case $name in mutter) start_mutter_here ;; *) "start_$name" ;; esac; then
     stop_compositor
     if [ "$name" = kwin_wayland ]; then
       echo "kwin_wayland does not run here; its log ends with: $(tail -n 3 "$work/kwin.log" | tr '\n' ' ')"

@@ -91,6 +91,30 @@ weston_output() {
   [ -n "$output" ]
 }
 
+# Starts a nested mutter (GNOME's compositor, its X11 back end in this X
+# server) with a session bus of its own and its animations off; its socket is
+# SOCKET in a private XDG_RUNTIME_DIR under $work, its log $work/mutter.log.
+# Sets output to its output window and mutter to its process (stop_mutter
+# ends both). Fails (showing the log) when mutter does not come up.
+start_mutter() {  # start_mutter SOCKET
+  export XDG_RUNTIME_DIR=$work/run
+  mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+  mkdir -p "$work/mutter-home/glib-2.0/settings"
+  printf '[org/gnome/desktop/interface]\nenable-animations=false\n' >"$work/mutter-home/glib-2.0/settings/keyfile"
+  HOME=$work/mutter-home XDG_CONFIG_HOME=$work/mutter-home GSETTINGS_BACKEND=keyfile \
+    dbus-run-session -- mutter --nested --wayland --no-x11 --wayland-display="$1" >"$work/mutter.log" 2>&1 &
+  mutter=$!
+  mutter_output() {
+    output=$(xwininfo -root -children | sed -n 's/^ *\(0x[0-9a-f]*\) "mutter".*/\1/p' | head -n 1)
+    [ -n "$output" ]
+  }
+  within 20 test -S "$XDG_RUNTIME_DIR/$1" && within 20 mutter_output || { cat "$work/mutter.log" >&2; return 1; }
+}
+stop_mutter() {
+  kill $(ps -o pid= --ppid "$mutter" 2>/dev/null) "$mutter" 2>/dev/null
+  wait "$mutter" 2>/dev/null
+}
+
 # Ends the run with status 2 (it cannot be made here) unless COMMAND is installed.
 needs() {  # needs COMMAND
   command -v "$1" >/dev/null || { echo "$1 is not installed" >&2; exit 2; }
