@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# Input storms on the real glviewer as a native Wayland client of a nested
+# Weston and a nested mutter: pointer moves over the client area at 250 a
+# second, then 2,000 arrow keys as fast as they come, each storm followed by
+# one E. Every key is handled (the arrows cancel out, so the picture after
+# the E is the white-faced first frame), and the picture keeps up with the
+# input: the E's frame is shown, and a following Esc ends the run, within a
+# few seconds (a picture that fell behind the input took minutes). The lag is
+# printed; bench/input-lag.sh measures it as a goal.
+# Usage: wayland-storm.sh GLVIEWER   (DISPLAY must name the X server)
+set -u
+support=$(cd "$(dirname "$0")/../support" && pwd)
+. "$support/checks.sh"
+needs weston
+needs mutter
+needs dbus-run-session
+viewer=$(realpath "$1")
+make_work
+cd "$work" || exit 2
+now() { date +%s%N; }
+ms_since() { echo $((($(now) - $1) / 1000000)); }
+
+# The client area: the black rectangle of the window's size on the output.
+find_client() {
+  import -window "$output" "$work/o.png" 2>/dev/null || return 1
+  local box
+  box=$(convert "$work/o.png" -fill white +opaque black -morphology Close Square:4 -format '%@' info: 2>/dev/null)
+  [[ $box =~ ^775x507\+([0-9]+)\+([0-9]+)$ ]] || return 1
+  cx=${BASH_REMATCH[1]} cy=${BASH_REMATCH[2]}
+}
+client_shot() {  # client_shot NAME, once two successive pictures are equal
+  import -window "$output" "$work/o1.png" && import -window "$output" "$work/o2.png" &&
+    equals "$(compare -metric AE "$work/o1.png" "$work/o2.png" null: 2>&1)" 0 &&
+    convert "$work/o2.png" -crop "775x507+$cx+$cy" +repage "$work/$1.png"
+}
+# The E's white faces are shown: the right slanted face is white.
+white() {
+  import -window "$output" "$work/w.png" 2>/dev/null && is_colour "$work/w.png" $((cx + 440)) $((cy + 300)) \
+    '[ $r -gt 150 ] && [ $r -eq $g ] && [ $g -eq $b ]'
+}
+shows() {  # shows NAME REFERENCE
+  client_shot "$1" && equals "$(compare -metric AE "$work/$2.png" "$work/$1.png" null: 2>&1)" 0
+}
+
+storms() {  # storms COMPOSITOR SOCKET
+  local name=$1 t lag
+  # The pointer waits on the client centre, where the camera is as start-up put it.
+  xdotool mousemove 1279 1023
+  env WAYLAND_DISPLAY="$2" QT_QPA_PLATFORM=wayland "$viewer" >"$work/out" 2>"$work/err" &
+  pid=$!
+  check "$name: the window appears" within 20 find_client || return
+  xdotool windowfocus --sync "$output" 2>/dev/null
+  xdotool mousemove $((cx + 387)) $((cy + 253))
+  within 10 client_shot "$name-first"
+  xdotool key e
+  check "$name: E draws the faces white" within 10 white
+  within 10 client_shot "$name-white"
+  xdotool key e
+
+  local moves=()
+  for i in $(seq 1 500); do
+    moves+=(mousemove $((cx + 100 + (i * 37) % 575)) $((cy + 100 + (i * 53) % 307)) sleep 0.004)
+  done
+  xdotool "${moves[@]}" mousemove $((cx + 387)) $((cy + 253)) key e
+  t=$(now)
+  within 20 white
+  lag=$(ms_since "$t")
+  echo "$name: after 500 pointer moves at 250 a second the E is shown $lag ms after it was sent"
+  check "$name: after the pointer storm the E is shown within 5 s" test "$lag" -le $((5000 * wait_scale))
+  check "$name: and the picture is the white first frame" within 10 shows "$name-after-moves" "$name-white"
+  xdotool key e
+
+  local keys=()
+  for _ in $(seq 1 1000); do keys+=(Left Right); done
+  xdotool key --delay 0 "${keys[@]}" e
+  t=$(now)
+  within 300 white
+  lag=$(ms_since "$t")
+  echo "$name: after 2,000 keys the E is shown $lag ms after it was sent"
+  check "$name: after the key storm the E is shown within 5 s" test "$lag" -le $((5000 * wait_scale))
+  check "$name: every key was handled: the picture is the white first frame" within 10 shows "$name-after-keys" "$name-white"
+
+  for _ in $(seq 1 1000); do keys+=(Left Right); done
+  xdotool key --delay 0 "${keys[@]}" Escape
+  t=$(now)
+  wait_exit "$pid" 300
+  lag=$(ms_since "$t")
+  echo "$name: Esc after 4,000 more keys ends the run $lag ms after it was sent"
+  check "$name: Esc after a key storm ends the run within 5 s" test "$lag" -le $((5000 * wait_scale))
+  check "$name: with status 0" exited_with 0
+}
+
+if start_weston wayland-storm 1024 768; then
+  weston=$!
+  storms weston wayland-storm
+  kill "$weston"
+  wait "$weston" 2>/dev/null
+else
+  check "Weston starts" false
+fi
+if start_mutter wayland-storm-mutter; then
+  storms mutter wayland-storm-mutter
+  stop_mutter
+else
+  check "mutter starts" false
+fi
+summary
