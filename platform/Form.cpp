@@ -130,6 +130,9 @@ void FormWindow::exposeEvent(QExposeEvent*)
         return;
     everExposed_ = true;
     followPointer();
+    // Shown again (after the compositor stopped asking for frames while the
+    // window was hidden): the next frame is shown at once.
+    awaitingCompositor = false;
     RenewCurrentContext(this);
     if (form_->OnPaint)
         Dispatch([&] { form_->OnPaint(form_); });

@@ -42,6 +42,19 @@ shows() {  # shows NAME REFERENCE
   client_shot "$1" && equals "$(compare -metric AE "$work/$2.png" "$work/$1.png" null: 2>&1)" 0
 }
 
+# The E just sent is shown within 5 s, on the white first frame: every
+# event before it was handled. Then E once more gives the colours back.
+e_shown() {  # e_shown WHAT NAME
+  local t lag
+  t=$(now)
+  within 300 white
+  lag=$(ms_since "$t")
+  echo "$name: $1 the E is shown $lag ms after it was sent"
+  check "$name: $1 the E is shown within 5 s" test "$lag" -le $((5000 * wait_scale))
+  check "$name: $1 the picture is the white first frame" within 10 shows "$name-after-$2" "$name-white"
+  xdotool key e
+}
+
 storms() {  # storms COMPOSITOR SOCKET
   local name=$1 t lag
   # The pointer waits on the client centre, where the camera is as start-up put it.
@@ -62,23 +75,12 @@ storms() {  # storms COMPOSITOR SOCKET
     moves+=(mousemove $((cx + 100 + (i * 37) % 575)) $((cy + 100 + (i * 53) % 307)) sleep 0.004)
   done
   xdotool "${moves[@]}" mousemove $((cx + 387)) $((cy + 253)) key e
-  t=$(now)
-  within 20 white
-  lag=$(ms_since "$t")
-  echo "$name: after 500 pointer moves at 250 a second the E is shown $lag ms after it was sent"
-  check "$name: after the pointer storm the E is shown within 5 s" test "$lag" -le $((5000 * wait_scale))
-  check "$name: and the picture is the white first frame" within 10 shows "$name-after-moves" "$name-white"
-  xdotool key e
+  e_shown "after 500 pointer moves at 250 a second" moves
 
   local keys=()
   for _ in $(seq 1 1000); do keys+=(Left Right); done
   xdotool key --delay 0 "${keys[@]}" e
-  t=$(now)
-  within 300 white
-  lag=$(ms_since "$t")
-  echo "$name: after 2,000 keys the E is shown $lag ms after it was sent"
-  check "$name: after the key storm the E is shown within 5 s" test "$lag" -le $((5000 * wait_scale))
-  check "$name: every key was handled: the picture is the white first frame" within 10 shows "$name-after-keys" "$name-white"
+  e_shown "after 2,000 arrow keys" keys
 
   for _ in $(seq 1 1000); do keys+=(Left Right); done
   xdotool key --delay 0 "${keys[@]}" Escape
