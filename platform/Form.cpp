@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -91,6 +92,7 @@ void FormWindow::NotePointerPlaced(QPoint screenPoint)
             continue;
         window->pointerAnchor_ = screenPoint - origin;
         window->pointerPlacedAt_ = screenPoint;
+        window->pointerPlacements_.assign({screenPoint});
     }
 }
 
@@ -107,6 +109,7 @@ void FormWindow::followPointer()
         return;
     QCursor::setPos(target);
     pointerPlacedAt_ = target;
+    pointerPlacements_.push_back(target);
 }
 
 FormWindow* FormWindow::fromHandle(HWND hwnd)
@@ -155,11 +158,17 @@ void FormWindow::mouseMoveEvent(QMouseEvent* event)
     const QPointF p = event->position();
     const int x = static_cast<int>(std::floor(p.x()));
     const int y = static_cast<int>(std::floor(p.y()));
-    // The pointer put back on its client point is no move of the user's:
-    // the program placed it there while the window was hidden, where no
-    // move reached the window.
-    if (pointerAnchor_ && *pointerAnchor_ == QPoint(x, y))
-        return;
+    // While the pointer stands where the program put it, a move reported is
+    // the window's arriving under it, or the pointer's going back onto its
+    // client point, and no move of the user's: the program placed it while
+    // the window was hidden, where no move reached the window.
+    if (pointerAnchor_) {
+        const QPointF g = event->globalPosition();
+        const QPoint at(static_cast<int>(std::floor(g.x())), static_cast<int>(std::floor(g.y())));
+        if (std::find(pointerPlacements_.begin(), pointerPlacements_.end(), at) != pointerPlacements_.end())
+            return;
+        releasePointer();
+    }
     Dispatch([&] { form_->OnMouseMove(form_, ShiftFrom(event->modifiers()), x, y); });
 }
 

@@ -5,6 +5,7 @@
 #include <QWindow>
 
 #include <optional>
+#include <vector>
 
 #include "platform/Types.h"
 
@@ -52,9 +53,14 @@ protected:
 
 private:
     void followPointer();
-    void releasePointer() { pointerAnchor_.reset(); }
+    void releasePointer()
+    {
+        pointerAnchor_.reset();
+        pointerPlacements_.clear();
+    }
     std::optional<QPoint> pointerAnchor_;  // client point
-    QPoint pointerPlacedAt_;               // screen point
+    QPoint pointerPlacedAt_;               // screen point, the last placement
+    std::vector<QPoint> pointerPlacements_;  // every screen point it was put on
     bool everExposed_ = false;
 
     TForm* form_;
