@@ -54,7 +54,7 @@ void SphereFrames(benchmark::State& state, bool textured)
     Form1->SphereVisible = true;
     Form1->SphereTextured = textured;
     Form1->RenderScene();  // the first textured frame loads the picture and builds its levels
-    if (textured && Form1->TexturePixels.empty())
+    if (textured && !Form1->TextureHeld)
         state.SkipWithError("no tekstura.jpg in the current folder");
     for (auto _ : state)
         Form1->RenderScene();
@@ -143,7 +143,7 @@ void UsePicture(int width, int height)
     Form1->TexturePixels = std::move(pixels);
     Form1->TextureWidth = width;
     Form1->TextureHeight = height;
-    Form1->TextureLevels.clear();
+    Form1->TextureHeld = false;
 }
 
 }  // namespace
@@ -165,7 +165,7 @@ int main(int argc, char** argv)
         double perSecond;
     };
     std::vector<Ticks> ticks;
-    const bool sample = !Form1->TexturePixels.empty();
+    const bool sample = Form1->TextureHeld;
     if (sample)
         ticks.push_back({std::to_string(Form1->TextureWidth) + " x " + std::to_string(Form1->TextureHeight) +
                              " (the sample)",
