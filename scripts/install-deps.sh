@@ -9,7 +9,7 @@ packages=(
   libgl-dev libglu1-mesa-dev libgl1-mesa-dri libjpeg62-turbo-dev libjpeg-turbo-progs
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
-  xvfb xauth xdotool x11-utils imagemagick libx11-dev libxcb1-dev
+  xvfb xauth xdotool x11-utils imagemagick libx11-dev libxcb1-dev libxfixes-dev
   # Other desktops: a nested Wayland compositor, a window manager, glxgears
   qt6-wayland weston openbox mesa-utils
   # Installing and packaging
