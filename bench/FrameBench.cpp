@@ -48,7 +48,7 @@ void BM_MouseMove(benchmark::State& state)
     Form1->CameraPos = Vector3{0, 0, 10};
 }
 
-// The plain sphere and the textured one (the picture handed to OpenGL every frame).
+// The plain sphere and the textured one (the picture's levels kept by OpenGL).
 void SphereFrames(benchmark::State& state, bool textured)
 {
     Form1->SphereVisible = true;
@@ -170,7 +170,8 @@ int main(int argc, char** argv)
         ticks.push_back({std::to_string(Form1->TextureWidth) + " x " + std::to_string(Form1->TextureHeight) +
                              " (the sample)",
                          TicksPerSecond()});
-    for (auto [w, h] : {std::pair{2048, 1024}, {4096, 2048}}) {
+    // Up to the largest picture accepted, photos of 12, 24 and 48 MP among them.
+    for (auto [w, h] : {std::pair{2048, 1024}, {4096, 2048}, {4000, 3000}, {6000, 4000}, {8000, 6000}, {8192, 8192}}) {
         UsePicture(w, h);
         ticks.push_back({std::to_string(w) + " x " + std::to_string(h), TicksPerSecond()});
     }

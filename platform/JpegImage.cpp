@@ -31,8 +31,9 @@ constexpr long LibjpegMemoryLimit = static_cast<long>(2 * TJPEGImage::MaxPicture
 // thousands of times would keep the viewer busy for minutes. A real file walks
 // its blocks as often as the usual progression of that picture does (the one
 // cjpeg, jpegtran, ImageMagick and most others write): ten scans over its
-// components at their own sampling. A file may walk twice that; a small
-// picture, whatever 100 scans over it walk (MinScanBlocks).
+// components at their own sampling. A file may walk twice that, and any file
+// a few milliseconds' worth of blocks (MinScanBlocks: 100 scans over a
+// picture of 160 x 160 or so), so that small pictures keep their 100 scans.
 constexpr std::uint64_t ScanWorkFactor = 2;
 constexpr std::uint64_t MinScanBlocks = MaxPlaneBlocks / 16;
 
