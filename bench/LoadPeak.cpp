@@ -1,6 +1,6 @@
 // One texture load through the viewer's own frame, from the U key to the end
 // of the first textured frame, in a fresh viewer: its time against djpeg's
-// decoding (-dct float) plus a bare gluBuild2DMipmaps of djpeg's output,
+// decoding (-dct float, to /dev/null) plus a bare gluBuild2DMipmaps of djpeg's output,
 // timed side by side in the same run; the resident memory it leaves behind
 // against the bytes of the levels OpenGL holds; and its peak memory against
 // the decoded picture (4 x W x H).
@@ -83,18 +83,27 @@ double HeldLevelBytes()
     }
 }
 
-// djpeg -dct float into a file (its time), then GLU's builder alone on
-// djpeg's RGB rows (its time).
-bool Reference(const std::string& picture, const std::string& ppm, double& djpeg, double& glu)
+// Runs djpeg -dct float on the picture, writing to `out`.
+bool Djpeg(const std::string& picture, const std::string& out)
 {
-    const char* argv[] = {"djpeg", "-dct", "float", "-outfile", ppm.c_str(), picture.c_str(), nullptr};
-    const double t0 = Now();
+    const char* argv[] = {"djpeg", "-dct", "float", "-outfile", out.c_str(), picture.c_str(), nullptr};
     pid_t pid;
     if (posix_spawnp(&pid, "djpeg", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
         return false;
     int status = 0;
-    waitpid(pid, &status, 0);
+    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) != 1;
+}
+
+// djpeg's decoding (its time, writing to /dev/null), then GLU's builder
+// alone on djpeg's RGB rows (its time).
+bool Reference(const std::string& picture, const std::string& ppm, double& djpeg, double& glu)
+{
+    const double t0 = Now();
+    if (!Djpeg(picture, "/dev/null"))
+        return false;
     djpeg = Now() - t0;
+    if (!Djpeg(picture, ppm))
+        return false;
     const fixtures::Picture p = fixtures::ReadPnm(ppm);
     if (p.width == 0)
         return false;
