@@ -4,7 +4,8 @@
 // timed side by side in the same run; the resident memory it leaves behind
 // against the bytes of the levels OpenGL holds; and its peak memory against
 // the decoded picture (4 x W x H).
-// Usage: load_peak [PICTURE | WIDTHxHEIGHT]; a size makes a picture of it.
+// Usage: load_peak [PICTURE | WIDTHxHEIGHT]; a size makes a picture of it,
+// without one the sample picture is loaded. Needs an X server.
 #include <malloc.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -121,7 +122,7 @@ bool Reference(const std::string& picture, const std::string& ppm, double& djpeg
 int main(int argc, char** argv)
 {
     const std::string folder = fixtures::TempDir();
-    std::string picture = argc > 1 ? argv[1] : "4000x3000";
+    std::string picture = argc > 1 ? argv[1] : GLVIEWER_SAMPLE_PICTURE;
     int w = 0, h = 0;
     if (std::sscanf(picture.c_str(), "%dx%d", &w, &h) == 2 && picture.find('.') == std::string::npos) {
         std::printf("making a %d x %d picture...\n", w, h);
