@@ -1,6 +1,6 @@
 // One texture load through the viewer's own frame, from the U key to the end
 // of the first textured frame, in a fresh viewer: its time against djpeg's
-// decoding (-dct float, to /dev/null) plus a bare gluBuild2DMipmaps of djpeg's output,
+// decoding (-dct float) plus a bare gluBuild2DMipmaps of djpeg's output,
 // timed side by side in the same run; the resident memory it leaves behind
 // against the bytes of the levels OpenGL holds; and its peak memory against
 // the decoded picture (4 x W x H).
@@ -95,24 +95,27 @@ bool Djpeg(const std::string& picture, const std::string& out)
     return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) != 1;
 }
 
-// djpeg's decoding (its time, writing to /dev/null), then GLU's builder
-// alone on djpeg's RGB rows (its time).
-bool Reference(const std::string& picture, const std::string& ppm, double& djpeg, double& glu)
+// djpeg's decoding (its time, writing to /dev/null, and writing a file in
+// memory, /dev/shm, as GLU needs it), then GLU's builder alone on djpeg's
+// RGB rows (its time).
+bool Reference(const std::string& picture, const std::string& ppm, double& djpeg, double& djpegKept, double& glu)
 {
     const double t0 = Now();
     if (!Djpeg(picture, "/dev/null"))
         return false;
     djpeg = Now() - t0;
+    const double t1 = Now();
     if (!Djpeg(picture, ppm))
         return false;
+    djpegKept = Now() - t1;
     const fixtures::Picture p = fixtures::ReadPnm(ppm);
     if (p.width == 0)
         return false;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    const double t1 = Now();
+    const double t2 = Now();
     gluBuild2DMipmaps(GL_TEXTURE_2D, 3, p.width, p.height, GL_RGB, GL_UNSIGNED_BYTE, p.rgb.data());
     glFinish();
-    glu = Now() - t1;
+    glu = Now() - t2;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     return true;
 }
@@ -150,28 +153,33 @@ int main(int argc, char** argv)
     const int width = Form1->TextureWidth, height = Form1->TextureHeight;
     const double levels = HeldLevelBytes();
 
-    std::vector<double> djpeg, glu;
-    for (int round = 0; round < 3; ++round) {
-        double d = 0, g = 0;
-        if (!Reference(picture, folder + "/djpeg.ppm", d, g)) {
+    std::vector<double> djpeg, djpegKept, glu;
+    const std::string ppm = "/dev/shm/glviewer-load-peak-" + std::to_string(::getpid()) + ".ppm";
+    for (int round = 0; round < 5; ++round) {
+        double d = 0, k = 0, g = 0;
+        if (!Reference(picture, ppm, d, k, g)) {
             std::fprintf(stderr, "load_peak: djpeg could not decode %s\n", picture.c_str());
             return 1;
         }
         djpeg.push_back(d);
+        djpegKept.push_back(k);
         glu.push_back(g);
-        if (round < 2)
+        if (round < 4)
             viewer.push_back(ViewersLoad());
     }
+    ::unlink(ppm.c_str());
     StopViewer();
     fixtures::Run("rm -rf '" + folder + "'");
 
     const double picturesKiB = 4.0 * width * height / 1024;
     std::printf("%s: %d x %d; levels held %.0f KiB\n", picture.c_str(), width, height, levels / 1024);
-    std::printf("U to the first textured frame %.3f s; djpeg -dct float %.3f s + gluBuild2DMipmaps %.3f s "
-                "(medians of 3)\n",
-                Median(viewer), Median(djpeg), Median(glu));
-    Summary("%d x %d: U to first textured frame / (djpeg -dct float + gluBuild2DMipmaps): %.3f x", width, height,
-            Median(viewer) / (Median(djpeg) + Median(glu)));
+    std::printf("U to the first textured frame %.3f s; djpeg -dct float %.3f s to /dev/null, %.3f s to /dev/shm; "
+                "gluBuild2DMipmaps of its output %.3f s (medians of 5)\n",
+                Median(viewer), Median(djpeg), Median(djpegKept), Median(glu));
+    Summary("%d x %d: U to first textured frame / (djpeg -dct float to /dev/null + gluBuild2DMipmaps): %.3f x; "
+            "with djpeg's output kept in /dev/shm: %.3f x",
+            width, height, Median(viewer) / (Median(djpeg) + Median(glu)),
+            Median(viewer) / (Median(djpegKept) + Median(glu)));
     Summary("%d x %d: resident growth after the first textured frame / bytes of the GL levels: %.3f x "
             "(%ld KiB / %.0f KiB)",
             width, height, (after - before) / (levels / 1024), after - before, levels / 1024);

@@ -242,6 +242,10 @@ TEST_F(Texture, AFailedAllocationTakesTheFailurePathOnce)
         {"GLU's rescaled picture", pictureBytes, rescaled},
     };
     for (const Case& c : cases) {
+        if (&c == &cases[2] && !CAllocationsFail()) {
+            std::printf("%s: not here, where only operator new can be made to fail\n", c.name);
+            continue;
+        }
         Form1->SphereTextured = true;
         FailNextAllocationAbove(c.failAbove, c.upTo);
         Shown shown;
@@ -267,6 +271,9 @@ TEST_F(Texture, AFailedAllocationTakesTheFailurePathOnce)
 // goes on.
 TEST_F(Texture, UnderAnAddressSpaceLimitALoadSucceedsOrFailsOnce)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's run-time library ends the program when its address space runs out";
+#endif
     const int side = 2048;
     WarmUp();
     Place(fixtures::Pattern(side, side), "-quality 90");

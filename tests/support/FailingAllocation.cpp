@@ -51,6 +51,8 @@ std::atomic<bool> lookingUp{false};
 
 void* Allocate(std::size_t size)
 {
+    if (FailsNow(size))
+        throw std::bad_alloc();
     if (void* p = std::malloc(size ? size : 1))
         return p;
     throw std::bad_alloc();
@@ -73,7 +75,27 @@ bool AllocationFailed()
 
 // The C library's allocation functions that hand out new memory. calloc and
 // realloc stay the library's: the lookup itself may need calloc, and no large
-// request of the code under test goes through them.
+// request of the code under test goes through them. A sanitizer's run-time
+// library calls malloc while it sets itself up, before code built for it can
+// run: there the C library's functions stay as they are, and only operator
+// new fails.
+#if defined(__SANITIZE_ADDRESS__)
+#define GLVIEWER_FAIL_C_ALLOCATIONS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GLVIEWER_FAIL_C_ALLOCATIONS 0
+#endif
+#endif
+#ifndef GLVIEWER_FAIL_C_ALLOCATIONS
+#define GLVIEWER_FAIL_C_ALLOCATIONS 1
+#endif
+
+bool CAllocationsFail()
+{
+    return GLVIEWER_FAIL_C_ALLOCATIONS;
+}
+
+#if GLVIEWER_FAIL_C_ALLOCATIONS
 extern "C" {
 void* malloc(std::size_t size)
 {
@@ -107,6 +129,7 @@ void* aligned_alloc(std::size_t alignment, std::size_t size)
     return Next(nextAlignedAlloc, "aligned_alloc")(alignment, size);
 }
 }
+#endif
 
 // Every form that a sanitizer's run-time library also replaces, so that each
 // allocation is matched by its own release (malloc with free) whichever form
@@ -114,7 +137,10 @@ void* aligned_alloc(std::size_t alignment, std::size_t size)
 // among themselves.
 void* operator new(std::size_t size) { return Allocate(size); }
 void* operator new[](std::size_t size) { return Allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return std::malloc(size ? size : 1); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    return FailsNow(size) ? nullptr : std::malloc(size ? size : 1);
+}
 void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }

@@ -1,7 +1,7 @@
 // Makes one large allocation fail inside the test program, as it fails when
-// memory runs out: malloc (and with it the global operator new, and what C
-// libraries such as libjpeg, GLU and OpenGL ask for) is replaced by one that
-// fails once, for the first request above a size, from any thread.
+// memory runs out: the global operator new and malloc (what C libraries such
+// as libjpeg, GLU and OpenGL ask for) are replaced by ones that fail once,
+// for the first request above a size, from any thread.
 #pragma once
 
 #include <cstddef>
@@ -14,3 +14,7 @@ void FailNextAllocationAbove(std::size_t bytes, std::size_t upTo = static_cast<s
 
 // Whether the armed failure has happened; disarms it if not.
 bool AllocationFailed();
+
+// Whether C code's allocations (malloc) fail too; not in a sanitizer's build,
+// where only operator new does.
+bool CAllocationsFail();
