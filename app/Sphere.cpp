@@ -35,8 +35,8 @@ void TForm1::DrawSphere(float Radius)
         gluQuadricTexture(q, GL_TRUE);
         glEnable(GL_TEXTURE_2D);
         // A failure's message box draws frames of its own while it is open.
-        // When one was drawn, this frame goes no further: the frame that
-        // calls this one ends without presenting anything.
+        // When one was drawn, this frame goes no further, and RenderScene
+        // ends without presenting anything (docs/design.md).
         const std::uint32_t frame = FramesBegun;
         if (!TextureHeld && TexturePixels.empty())
             LoadTexture();

@@ -147,6 +147,6 @@ int main(int argc, char** argv)
                     t.name.c_str(), t.width, t.height, t.kind.empty() ? "greyscale" : t.kind.c_str(), h / g, h, g);
     }
     benchmark::Shutdown();
-    fixtures::Run("rm -rf '" + dir + "'");
+    fixtures::RemoveTree(dir);
     return 0;
 }

@@ -4,7 +4,7 @@
 #   sudo apt-get install ./build/glviewer_*.deb
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" --tests
 BUILD_TYPE=${BUILD_TYPE:-Release} "$root/scripts/build.sh"
 cd "$root/build"
 cpack -G DEB

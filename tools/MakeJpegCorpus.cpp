@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -139,7 +138,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "jpeg_corpus: %s\n", e.what());
         return 1;
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(scratch, ignored);
+    RemoveTree(scratch);
     return 0;
 }

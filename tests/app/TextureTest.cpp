@@ -15,8 +15,8 @@
 
 #include "app/CommandLine.h"
 #include "platform/Cursor.h"
-#include "tests/app/ViewerFixture.h"
 #include "tests/support/BadJpegs.h"
+#include "tests/support/ViewerFixture.h"
 #include "tests/support/CapturedStderr.h"
 #include "tests/support/FailingAllocation.h"
 #include "tests/support/JpegFixtures.h"
@@ -100,7 +100,7 @@ protected:
     }
     static void TearDownTestSuite()
     {
-        fixtures::Run("rm -rf '" + scratch + "'");
+        fixtures::RemoveTree(scratch);
         InPrivateFolder::TearDownTestSuite();
     }
     void SetUp() override
@@ -111,14 +111,11 @@ protected:
     // The viewer as it starts, with the sphere shown and textured.
     static void Reset()
     {
+        RestoreStartState();
         TextureFileName = "tekstura.jpg";
-        Form1->TexturePixels.clear();
-        Form1->TextureHeld = false;
-        Form1->TextureWidth = Form1->TextureHeight = 0;
         Form1->SphereVisible = true;
         Form1->SphereTextured = true;
         Form1->CameraPos = Vector3{0, 0, -10};
-        Form1->AngleY = Form1->AngleX = 0;
     }
     void TearDown() override { TextureFileName = "tekstura.jpg"; }
     // The renderer makes (or finds in its cache) its code for a textured
