@@ -29,22 +29,19 @@ namespace {
 const std::string picture = GLVIEWER_SAMPLE_PICTURE;
 std::string tiny;  // a 1 x 1 picture in a private folder
 
+// A refused picture is an error of the benchmark: it has no time.
 void LoadAndDecode(benchmark::State& state, const std::string& file)
 {
-    std::string outcome;
     for (auto _ : state) {
         TJPEGImage image;
+        image.LoadFromFile(file);
         try {
-            image.LoadFromFile(file);
             benchmark::DoNotOptimize(image.DecodeRGBA());
-            outcome = "decoded";
-        } catch (const std::exception& e) {
-            outcome = e.what();
+        } catch (const EJPEGDecodeError& e) {
             state.SkipWithError(e.what());
             return;
         }
     }
-    state.SetLabel(outcome);
 }
 
 void BM_LoadAndDecode(benchmark::State& state) { LoadAndDecode(state, picture); }

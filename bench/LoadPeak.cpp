@@ -20,7 +20,7 @@
 
 #include "app/CommandLine.h"
 #include "bench/Summary.h"
-#include "tests/app/ViewerFixture.h"
+#include "tests/support/ViewerFixture.h"
 #include "tests/support/JpegFixtures.h"
 
 extern char** environ;
@@ -169,7 +169,7 @@ int main(int argc, char** argv)
     }
     ::unlink(ppm.c_str());
     StopViewer();
-    fixtures::Run("rm -rf '" + folder + "'");
+    fixtures::RemoveTree(folder);
 
     const double picturesKiB = 4.0 * width * height / 1024;
     std::printf("%s: %d x %d; levels held %.0f KiB\n", picture.c_str(), width, height, levels / 1024);
