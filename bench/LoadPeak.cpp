@@ -97,8 +97,10 @@ bool Djpeg(const std::string& picture, const std::string& out)
 
 // djpeg's decoding (its time, writing to /dev/null, and writing a file in
 // memory, /dev/shm, as GLU needs it), then GLU's builder alone on djpeg's
-// RGB rows (its time).
-bool Reference(const std::string& picture, const std::string& ppm, double& djpeg, double& djpegKept, double& glu)
+// RGB rows (its time), and on the same rows with a fourth byte of 255, as the
+// viewer hands them over (its time).
+bool Reference(const std::string& picture, const std::string& ppm, double& djpeg, double& djpegKept, double& glu,
+               double& gluRgba)
 {
     const double t0 = Now();
     if (!Djpeg(picture, "/dev/null"))
@@ -117,6 +119,15 @@ bool Reference(const std::string& picture, const std::string& ppm, double& djpeg
     glFinish();
     glu = Now() - t2;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    std::vector<std::uint8_t> rgba(static_cast<size_t>(p.width) * p.height * 4);
+    for (size_t i = 0; i < static_cast<size_t>(p.width) * p.height; ++i) {
+        std::copy_n(&p.rgb[i * 3], 3, &rgba[i * 4]);
+        rgba[i * 4 + 3] = 255;
+    }
+    const double t3 = Now();
+    gluBuild2DMipmaps(GL_TEXTURE_2D, 3, p.width, p.height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glFinish();
+    gluRgba = Now() - t3;
     return true;
 }
 
@@ -153,17 +164,18 @@ int main(int argc, char** argv)
     const int width = Form1->TextureWidth, height = Form1->TextureHeight;
     const double levels = HeldLevelBytes();
 
-    std::vector<double> djpeg, djpegKept, glu;
+    std::vector<double> djpeg, djpegKept, glu, gluRgba;
     const std::string ppm = "/dev/shm/glviewer-load-peak-" + std::to_string(::getpid()) + ".ppm";
     for (int round = 0; round < 5; ++round) {
-        double d = 0, k = 0, g = 0;
-        if (!Reference(picture, ppm, d, k, g)) {
+        double d = 0, k = 0, g = 0, g4 = 0;
+        if (!Reference(picture, ppm, d, k, g, g4)) {
             std::fprintf(stderr, "load_peak: djpeg could not decode %s\n", picture.c_str());
             return 1;
         }
         djpeg.push_back(d);
         djpegKept.push_back(k);
         glu.push_back(g);
+        gluRgba.push_back(g4);
         if (round < 4)
             viewer.push_back(ViewersLoad());
     }
@@ -174,12 +186,12 @@ int main(int argc, char** argv)
     const double picturesKiB = 4.0 * width * height / 1024;
     std::printf("%s: %d x %d; levels held %.0f KiB\n", picture.c_str(), width, height, levels / 1024);
     std::printf("U to the first textured frame %.3f s; djpeg -dct float %.3f s to /dev/null, %.3f s to /dev/shm; "
-                "gluBuild2DMipmaps of its output %.3f s (medians of 5)\n",
-                Median(viewer), Median(djpeg), Median(djpegKept), Median(glu));
-    Summary("%d x %d: U to first textured frame / (djpeg -dct float to /dev/null + gluBuild2DMipmaps): %.3f x; "
-            "with djpeg's output kept in /dev/shm: %.3f x",
+                "gluBuild2DMipmaps of its output %.3f s as RGB, %.3f s as RGBA (medians of 5)\n",
+                Median(viewer), Median(djpeg), Median(djpegKept), Median(glu), Median(gluRgba));
+    Summary("%d x %d: U to first textured frame / (djpeg -dct float to /dev/null + gluBuild2DMipmaps of its RGB): "
+            "%.3f x; its output kept in /dev/shm: %.3f x; GLU given RGBA as by the viewer: %.3f x",
             width, height, Median(viewer) / (Median(djpeg) + Median(glu)),
-            Median(viewer) / (Median(djpegKept) + Median(glu)));
+            Median(viewer) / (Median(djpegKept) + Median(glu)), Median(viewer) / (Median(djpeg) + Median(gluRgba)));
     Summary("%d x %d: resident growth after the first textured frame / bytes of the GL levels: %.3f x "
             "(%ld KiB / %.0f KiB)",
             width, height, (after - before) / (levels / 1024), after - before, levels / 1024);
