@@ -14,6 +14,10 @@ packages=(
   qt6-wayland weston openbox mesa-utils
   # Installing and packaging
   desktop-file-utils dpkg-dev file man-db
+  # Checking the package as Debian and software centres do: lintian, the
+  # AppStream validator and composer, the manual page linter, and GLib's
+  # launcher that opens a picture with the desktop entry as file managers do
+  lintian appstream appstream-compose mandoc libglib2.0-bin
   # Fuzzing and the sanitizer build
   clang-14 libclang-rt-14-dev libfuzzer-14-dev
   # The one extended-precision arithmetic on every processor
