@@ -104,6 +104,10 @@ endfunction()
 glviewer_harden(glviewer unit1 platform glwektory)
 
 # ---- Installing ----
+# Folders made by the install are 0755 whatever the umask, as Debian wants
+# them (files get 0644 or 0755 anyway).
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 # The program, its sample picture beside which the menu entry starts it, the
 # icon theme's entry and the copyright; the desktop entry, the AppStream
 # file, the manual page and the changelog are written by
@@ -133,6 +137,7 @@ install(FILES packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 string(TIMESTAMP GLVIEWER_MAN_DATE "%Y-%m-%d" UTC)
 install(CODE "
   set(GLVIEWER_SOURCE_DIR \"${PROJECT_SOURCE_DIR}\")
+  set(GLVIEWER_BINARY_DIR \"${PROJECT_BINARY_DIR}\")
   set(GLVIEWER_VERSION \"${PROJECT_VERSION}\")
   set(GLVIEWER_APP_ID \"${GLVIEWER_APP_ID}\")
   set(GLVIEWER_RELEASE_DATE \"${GLVIEWER_RELEASE_DATE}\")

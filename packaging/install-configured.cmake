@@ -1,9 +1,9 @@
 # Run by `cmake --install` (and by CPack): writes the desktop entry, the
 # AppStream file, the manual page and the changelog with the folders of the
-# prefix actually installed to, which is known only now. Expects
-# GLVIEWER_SOURCE_DIR, GLVIEWER_VERSION, GLVIEWER_APP_ID,
-# GLVIEWER_RELEASE_DATE, GLVIEWER_MAN_DATE, GLVIEWER_MAINTAINER, and the
-# relative BINDIR, DATADIR, MANDIR and DOCDIR.
+# prefix actually installed to, which is known only now, and installs them.
+# Expects GLVIEWER_SOURCE_DIR, GLVIEWER_BINARY_DIR, GLVIEWER_VERSION,
+# GLVIEWER_APP_ID, GLVIEWER_RELEASE_DATE, GLVIEWER_MAN_DATE,
+# GLVIEWER_MAINTAINER, and the relative BINDIR, DATADIR, MANDIR and DOCDIR.
 set(prefix "${CMAKE_INSTALL_PREFIX}")
 set(GLVIEWER_PICTURE_DIR "${prefix}/${DATADIR}/glviewer")
 # Installed where every session's PATH looks, the entry names the program
@@ -27,26 +27,26 @@ endif()
 set(GLVIEWER_EXEC "${exec}")
 set(GLVIEWER_DESKTOP_FILE "${prefix}/${DATADIR}/applications/${GLVIEWER_APP_ID}.desktop")
 
-set(stage "$ENV{DESTDIR}${prefix}")
-set(written
-    "${stage}/${DATADIR}/applications/${GLVIEWER_APP_ID}.desktop"
-    "${stage}/${DATADIR}/metainfo/${GLVIEWER_APP_ID}.metainfo.xml")
-configure_file("${GLVIEWER_SOURCE_DIR}/packaging/glviewer.desktop.in"
-               "${stage}/${DATADIR}/applications/${GLVIEWER_APP_ID}.desktop" @ONLY)
-configure_file("${GLVIEWER_SOURCE_DIR}/packaging/metainfo.xml.in"
-               "${stage}/${DATADIR}/metainfo/${GLVIEWER_APP_ID}.metainfo.xml" @ONLY)
+# Written in a folder of the build tree of their own for each destination
+# (installs to two places may run at once), then installed as any file is:
+# with DESTDIR, the usual permissions and folders, and in the manifest.
+string(MD5 destination "$ENV{DESTDIR}${prefix}")
+set(out "${GLVIEWER_BINARY_DIR}/packaging/installed-${destination}")
+file(REMOVE_RECURSE "${out}")
+configure_file("${GLVIEWER_SOURCE_DIR}/packaging/glviewer.desktop.in" "${out}/${GLVIEWER_APP_ID}.desktop" @ONLY)
+configure_file("${GLVIEWER_SOURCE_DIR}/packaging/metainfo.xml.in" "${out}/${GLVIEWER_APP_ID}.metainfo.xml" @ONLY)
+configure_file("${GLVIEWER_SOURCE_DIR}/docs/glviewer.1.in" "${out}/glviewer.1" @ONLY)
+configure_file("${GLVIEWER_SOURCE_DIR}/packaging/changelog.in" "${out}/changelog" @ONLY)
 # The manual page and the changelog are kept compressed, without a time stamp
 # in the file.
-configure_file("${GLVIEWER_SOURCE_DIR}/docs/glviewer.1.in" "${stage}/${MANDIR}/man1/glviewer.1" @ONLY)
-configure_file("${GLVIEWER_SOURCE_DIR}/packaging/changelog.in" "${stage}/${DOCDIR}/changelog" @ONLY)
-foreach(file "${stage}/${MANDIR}/man1/glviewer.1" "${stage}/${DOCDIR}/changelog")
-  execute_process(COMMAND gzip -9nf "${file}" RESULT_VARIABLE gzipped)
+foreach(file glviewer.1 changelog)
+  execute_process(COMMAND gzip -9nf "${out}/${file}" RESULT_VARIABLE gzipped)
   if(NOT gzipped EQUAL 0)
-    message(FATAL_ERROR "gzip could not compress ${file}")
+    message(FATAL_ERROR "gzip could not compress ${out}/${file}")
   endif()
-  list(APPEND written "${file}.gz")
 endforeach()
-foreach(file IN LISTS written)
-  list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${file}")
-  message(STATUS "Installing: ${file}")
-endforeach()
+file(INSTALL "${out}/${GLVIEWER_APP_ID}.desktop" DESTINATION "${prefix}/${DATADIR}/applications")
+file(INSTALL "${out}/${GLVIEWER_APP_ID}.metainfo.xml" DESTINATION "${prefix}/${DATADIR}/metainfo")
+file(INSTALL "${out}/glviewer.1.gz" DESTINATION "${prefix}/${MANDIR}/man1")
+file(INSTALL "${out}/changelog.gz" DESTINATION "${prefix}/${DOCDIR}")
+file(REMOVE_RECURSE "${out}")

@@ -11,7 +11,9 @@ cached() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
 # Runs COMMAND; shows what it said only when it fails.
 quietly() { local said; said=$("$@" 2>&1) || { sed 's/^/  /' <<<"$said" >&2; return 1; }; }
 
-(cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1)
+# Under a umask that leaves files group-writable, as some users have: the
+# package's modes must not depend on it.
+(cd "$work" && umask 002 && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1)
 check "cpack builds the package" equals "$?" 0
 debs=("$work"/glviewer_*.deb)
 check "one package, named glviewer_VERSION_ARCH.deb" equals "${#debs[@]}" 1
