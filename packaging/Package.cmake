@@ -12,7 +12,8 @@ set(GLVIEWER_APP_ID org.example.glviewer)
 # the project's, and its day is the AppStream release's.
 file(STRINGS packaging/changelog.in changelog_lines)
 list(GET changelog_lines 0 newest)
-if(NOT newest MATCHES "^glviewer \\(${PROJECT_VERSION}\\) ")
+string(REPLACE "." "[.]" version_pattern "${PROJECT_VERSION}")
+if(NOT newest MATCHES "^glviewer \\(${version_pattern}\\) ")
   message(FATAL_ERROR "packaging/changelog.in begins with \"${newest}\", not with version ${PROJECT_VERSION}")
 endif()
 list(FILTER changelog_lines INCLUDE REGEX "^ -- ")
@@ -31,8 +32,8 @@ if(digits EQUAL 1)
 endif()
 set(GLVIEWER_RELEASE_DATE "${year}-${month}-${day}")
 
-# Who answers for the package: the Maintainer field, the changelog's
-# signature and the copyright's contact. Debian's own tools take the packager
+# Who answers for the package: its Maintainer field and the changelog's
+# signature. Debian's own tools take the packager
 # from DEBFULLNAME and DEBEMAIL; so does the first configure here.
 if(DEFINED ENV{DEBEMAIL} AND "$ENV{DEBEMAIL}" MATCHES "<")
   set(maintainer "$ENV{DEBEMAIL}")
