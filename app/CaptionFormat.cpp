@@ -2,22 +2,24 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
-std::string FormatGeneral(double value, const std::string& decimalSeparator)
-{
-    if (std::isnan(value))
-        return "NAN";
-    const std::string sign = std::signbit(value) && value != 0 ? "-" : "";
-    if (std::isinf(value))
-        return sign + "INF";
-    if (value == 0)
-        return "0";
+namespace {
 
+// A positive number as its significant decimal digits, rounded to fifteen
+// (no trailing zeros), and the power of ten of the first one.
+struct Decimal {
+    std::string digits;
+    int exponent;
+};
+
+Decimal RoundToFifteenDigits(double magnitude)
+{
     // The exact decimal expansion (a double needs at most 767 significant
     // digits), so that the first dropped digit is the true one.
     char exact[1100];
-    std::snprintf(exact, sizeof exact, "%.800e", std::fabs(value));
+    std::snprintf(exact, sizeof exact, "%.800e", magnitude);
     std::string digits;
     const char* p = exact;
     for (; *p && *p != 'e'; ++p)
@@ -39,23 +41,38 @@ std::string FormatGeneral(double value, const std::string& decimalSeparator)
     }
     while (kept.size() > 1 && kept.back() == '0')
         kept.pop_back();
+    return {kept, exponent};
+}
 
-    std::string text;
-    if (exponent >= -4 && exponent < 15) {
-        if (exponent < 0) {
-            text = "0" + decimalSeparator + std::string(static_cast<size_t>(-exponent - 1), '0') + kept;
-        } else {
-            const size_t integerDigits = static_cast<size_t>(exponent) + 1;
-            if (kept.size() <= integerDigits)
-                text = kept + std::string(integerDigits - kept.size(), '0');
-            else
-                text = kept.substr(0, integerDigits) + decimalSeparator + kept.substr(integerDigits);
-        }
-    } else {
-        text = kept.substr(0, 1);
-        if (kept.size() > 1)
-            text += decimalSeparator + kept.substr(1);
-        text += "E" + std::to_string(exponent);
+// Positional from 1E-4 up to below 1E15, otherwise one digit before the
+// separator and the exponent after an "E".
+std::string LayOut(const Decimal& d, const std::string& decimalSeparator)
+{
+    const std::string& kept = d.digits;
+    if (d.exponent >= -4 && d.exponent < 15) {
+        if (d.exponent < 0)
+            return "0" + decimalSeparator + std::string(static_cast<size_t>(-d.exponent - 1), '0') + kept;
+        const size_t integerDigits = static_cast<size_t>(d.exponent) + 1;
+        if (kept.size() <= integerDigits)
+            return kept + std::string(integerDigits - kept.size(), '0');
+        return kept.substr(0, integerDigits) + decimalSeparator + kept.substr(integerDigits);
     }
-    return sign + text;
+    std::string text = kept.substr(0, 1);
+    if (kept.size() > 1)
+        text += decimalSeparator + kept.substr(1);
+    return text + "E" + std::to_string(d.exponent);
+}
+
+}  // namespace
+
+std::string FormatGeneral(double value, const std::string& decimalSeparator)
+{
+    if (std::isnan(value))
+        return "NAN";
+    const std::string sign = std::signbit(value) && value != 0 ? "-" : "";
+    if (std::isinf(value))
+        return sign + "INF";
+    if (value == 0)
+        return "0";
+    return sign + LayOut(RoundToFifteenDigits(std::fabs(value)), decimalSeparator);
 }

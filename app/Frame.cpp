@@ -10,6 +10,10 @@ void TForm1::FormPaint(TObject*)
 
 void TForm1::RenderScene()
 {
+    // A frame asked for while no context is current (after the close, or
+    // when none could be made) draws nothing.
+    if (!GLContextCurrent())
+        return;
     const std::uint32_t frame = ++FramesBegun;
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
@@ -17,10 +21,11 @@ void TForm1::RenderScene()
     DrawAxes(1.0f);
     if (SphereVisible) {
         DrawSphere(0.5f);
-        // The sphere's picture load can open a message box, behind which
-        // whole frames are drawn and presented. Going on would draw the figure
-        // on the last one's transform into its shown buffer; it already shows
-        // the present state, so this frame ends unpresented.
+        // A frame that opened a message box goes no further once another
+        // frame was drawn behind it (docs/design.md): the sphere's picture
+        // load can open one, and the last frame behind it already shows the
+        // present state. Going on would draw the figure on that frame's
+        // transform into its shown buffer; this frame ends unpresented.
         if (FramesBegun != frame)
             return;
     }
@@ -28,8 +33,7 @@ void TForm1::RenderScene()
     glRotatef(AngleX, 1, 0, 0);
     glTranslatef(OffsetX, OffsetY, OffsetZ);
     DrawFigure(1.0f, 1.5f, 1.0f);
-    // Through the current context: after the window has closed there is
-    // none, and this frame shows nothing.
+    // The device context to present is found through the current context.
     SwapBuffers(wglGetCurrentDC());
 }
 

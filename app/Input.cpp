@@ -34,15 +34,21 @@ void ArrowStep(WORD Key, float& across, const Extended& right, float& upDown, co
 
 void SwitchCapability(GLenum capability)
 {
+    if (!GLContextCurrent())
+        return;  // after the close the switches are gone with the context
     if (glIsEnabled(capability))
         glDisable(capability);
     else
         glEnable(capability);
 }
 
-// All three follow point smoothing; the other two are never asked.
+// kept: all three follow point smoothing alone; line and polygon smoothing
+// are never asked, so one switched on by itself is switched off with the
+// others, not flipped.
 void SwitchSmoothing()
 {
+    if (!GLContextCurrent())
+        return;
     if (glIsEnabled(GL_POINT_SMOOTH)) {
         glDisable(GL_POINT_SMOOTH);
         glDisable(GL_LINE_SMOOTH);
@@ -98,8 +104,10 @@ void TForm1::Timer1Timer(TObject*)
 
 void TForm1::ShowHelp()
 {
-    const std::string gl = GLText(glGetString(GL_VERSION));
-    const std::string glu = GLText(gluGetString(GLU_VERSION));
+    // A help key still queued behind the close finds no versions to show.
+    const bool current = GLContextCurrent();
+    const std::string gl = current ? GLText(glGetString(GL_VERSION)) : std::string();
+    const std::string glu = current ? GLText(gluGetString(GLU_VERSION)) : std::string();
     const std::string lines[] = {
         "OpenGL, wersja " + gl,
         "GLU, wersja " + glu,
@@ -114,7 +122,8 @@ void TForm1::ShowHelp()
         "Y   - Sfera (GLU)",
         "U   - Teksturowanie sfery",
     };
-    // Lines are joined by a lone CR, with none after the last.
+    // kept: lines joined by a lone CR, with none after the last; the message
+    // box breaks the line there.
     std::string text = lines[0];
     for (size_t i = 1; i < sizeof lines / sizeof lines[0]; ++i)
         text += "\r" + lines[i];
@@ -127,26 +136,14 @@ void TForm1::FormMouseMove(TObject*, TShiftState, int X, int Y)
     if (!MouseCamera)
         return;
 
-    // The pointer's offset from the centre as two angles; on the centre
-    // row e is a negative zero, since the factor is -pi/2 itself.
-    const int cx = ClientWidth() / 2;
-    const int cy = ClientHeight() / 2;
-    const double d = PointerAngle(X - cx, HalfPi, cx);
-    const double e = PointerAngle(Y - cy, -HalfPi, cy);
-
-    // The camera keeps its distance.
-    const double m = Distance(CameraPos);
-
-    // Polar angle from +z, and azimuth.
-    const double theta = PolarAngle(d, e);
-    const double phi = Azimuth(d, e);
-
-    // Each coordinate rounded once, x, then y, then z.
-    CameraPos = OrbitPosition(m, theta, phi);
+    // The pointer's offset from the centre as two angles, the distance the
+    // camera keeps, and its new place on the sphere of that radius.
+    const CameraStep step = MouseCameraStep(X, Y, ClientWidth(), ClientHeight(), CameraPos);
+    CameraPos = step.position;
 
     SetCaption(VersionCaption() + ":  Kamera  odl=" +
-               FormatGeneral(m, DecimalSeparator()) + ", Phi=" + std::to_string(WholeDegrees(phi)) +
-               ", Theta=" + std::to_string(WholeDegrees(theta)));
+               FormatGeneral(step.m, DecimalSeparator()) + ", Phi=" + std::to_string(WholeDegrees(step.phi)) +
+               ", Theta=" + std::to_string(WholeDegrees(step.theta)));
 
     RenderScene();
 }

@@ -48,13 +48,13 @@ void TForm1::FormCreate(TObject*)
     SetupPixelFormat(WindowDC);
     GLContext = wglCreateContext(WindowDC);
     wglMakeCurrent(WindowDC, GLContext);
-    // Without a current context the viewer still runs its whole life: every
-    // OpenGL call does nothing, so the window stays empty, the caption gets
-    // no version, and only GLU's mipmap builder must be kept away from the
-    // missing context (DrawSphere). The user is told once, here.
-    if (wglGetCurrentContext() == HGLRC{})
+    // Without a current context the viewer still runs its whole life, but
+    // makes no OpenGL call: the window stays empty and the caption gets no
+    // version. The user is told once, here.
+    if (GLContextCurrent())
+        InitGL();
+    else
         std::fprintf(stderr, "glviewer: no OpenGL context could be created; the window stays empty\n");
-    InitGL();
 
     SetCaption(VersionCaption());
 
@@ -63,9 +63,14 @@ void TForm1::FormCreate(TObject*)
     CameraPos.z = 10.0f;
     MouseCamera = true;
     const TPoint centre{ClientWidth() / 2, ClientHeight() / 2};
-    if (MouseCamera)  // just set, but the pointer follows the switch as it stands
+    // kept: asked although set just above; it states the rule that the
+    // pointer is placed only while the mouse steers the camera.
+    if (MouseCamera)
         Mouse->SetCursorPos(ClientToScreen(centre));
 
+    // kept: assigned again although the fields start so, and after the pointer
+    // move: a move the system refuses ends this handler here, and the window
+    // then opens with its faces uncoloured.
     FaceColours = true;
     SphereVisible = false;
     SphereTextured = false;
@@ -101,7 +106,7 @@ void TForm1::InitGL()
 
 std::string TForm1::VersionCaption()
 {
-    return "OpenGL " + GLText(glGetString(GL_VERSION));
+    return "OpenGL " + (GLContextCurrent() ? GLText(glGetString(GL_VERSION)) : std::string());
 }
 
 void TForm1::FormClose(TObject*, TCloseAction&)

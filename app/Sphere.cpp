@@ -28,8 +28,8 @@ void TForm1::DrawSphere(float Radius)
             const std::uint32_t frame = FramesBegun;
             LoadTexture();
             // A failed load's message box draws frames of its own while it is
-            // open. When one was drawn, this frame goes no further: the frame
-            // that calls this one ends without presenting anything.
+            // open. When one was drawn, this frame goes no further, and
+            // RenderScene ends without presenting anything (docs/design.md).
             if (FramesBegun != frame) {
                 gluDeleteQuadric(q);
                 glDisable(GL_TEXTURE_2D);

@@ -9,8 +9,6 @@
 #include "math/GLWektory.h"
 #include "platform/Forms.h"
 
-static_assert(sizeof(bool) == 1, "switches are one byte");
-
 class TForm1 : public TForm {
 public:
     TForm1();
@@ -77,3 +75,12 @@ public:
 };
 
 extern TForm1* Form1;
+
+// OpenGL leaves calls without a current context undefined, and GLU's mipmap
+// builder crashes there: before FormCreate has made the context current,
+// after FormClose has released it, or when none could be made, the viewer
+// makes no OpenGL or GLU call at all.
+inline bool GLContextCurrent()
+{
+    return wglGetCurrentContext() != HGLRC{};
+}

@@ -11,11 +11,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <string>
 
 #include "bench/RatioReporter.h"
 #include "bench/Summary.h"
 #include "platform/JpegImage.h"
+#include "tests/support/TempFolder.h"
 
 extern char** environ;
 
@@ -61,18 +63,19 @@ BENCHMARK(BM_DjpegStartUp)->UseRealTime()->MinTime(1.0)->Repetitions(5)->ReportA
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    char folder[] = "/tmp/glviewer-bench-XXXXXX";
-    if (!mkdtemp(folder)) {
-        std::perror("decode_bench: no private folder");
+    std::string folder;
+    try {
+        folder = fixtures::TempDir();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "decode_bench: %s\n", e.what());
         return 1;
     }
-    tiny = std::string(folder) + "/1x1.jpg";
+    tiny = folder + "/1x1.jpg";
     if (std::system(("printf 'P6 1 1 255\\n\\200\\200\\200' | cjpeg -outfile " + tiny).c_str()) != 0)
         std::fprintf(stderr, "cjpeg could not make the 1 x 1 picture\n");
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    ::unlink(tiny.c_str());
-    ::rmdir(folder);
+    fixtures::RemoveTree(folder);
     const double ours = reporter.Median("BM_LoadAndDecode"), djpeg = reporter.Median("BM_Djpeg"),
                  startUp = reporter.Median("BM_DjpegStartUp");
     if (djpeg > startUp && startUp > 0)

@@ -17,7 +17,7 @@
 
 #include "bench/RatioReporter.h"
 #include "bench/Summary.h"
-#include "tests/app/ViewerFixture.h"
+#include "tests/support/ViewerFixture.h"
 #include "tests/support/Pump.h"
 
 namespace {

@@ -63,6 +63,6 @@ int main(int argc, char** argv)
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    fixtures::Run("rm -rf '" + dir + "'");
+    fixtures::RemoveTree(dir);
     return 0;
 }

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "tests/app/ViewerFixture.h"
+#include "tests/support/ViewerFixture.h"
 
 namespace {
 

@@ -27,7 +27,8 @@ Vector3 VecNormalize(Vector3 V)
     const Extended x = V.x, y = V.y, z = V.z;
     const float s = static_cast<float>(x * x + y * y + z * z);
     const float len = static_cast<float>(Sqrt(s));
-    // No zero test: a zero vector yields NaNs, which the masked FPU allows.
+    // kept: no zero test. A zero vector yields NaNs, which the masked FPU
+    // allows: no trap, and the NaNs go to OpenGL as they are.
     Vector3 result;
     for (int i = 0; i < 3; ++i)
         result[i] = static_cast<float>(static_cast<Extended>(V[i]) / len);

@@ -36,6 +36,21 @@ Vector3 OrbitPosition(double m, double theta, double phi)
     return p;
 }
 
+CameraStep MouseCameraStep(int X, int Y, int clientWidth, int clientHeight, Vector3 camera)
+{
+    const int cx = clientWidth / 2;
+    const int cy = clientHeight / 2;
+    CameraStep s;
+    s.d = PointerAngle(X - cx, HalfPi, cx);
+    s.e = PointerAngle(Y - cy, -HalfPi, cy);
+    s.m = Distance(camera);
+    s.theta = PolarAngle(s.d, s.e);
+    s.phi = Azimuth(s.d, s.e);
+    // Each coordinate rounded once, x, then y, then z.
+    s.position = OrbitPosition(s.m, s.theta, s.phi);
+    return s;
+}
+
 Vector3 Zoomed(Vector3 p, int s)
 {
     const Extended factor = s * Tenth + 1;

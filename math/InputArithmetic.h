@@ -36,6 +36,20 @@ double Azimuth(double d, double e);
 // ((cos phi * m) * sin theta, (sin phi * m) * sin theta, cos theta * m).
 Vector3 OrbitPosition(double m, double theta, double phi);
 
+// One mouse-camera step, every value as the move handler stores it: the
+// pointer's offset from the client centre (each half rounded down) as two
+// angles, the distance the camera keeps, its polar angle and azimuth, and
+// the new position on the sphere of that radius, in that order.
+struct CameraStep {
+    double d;      // sideways angle
+    double e;      // upward angle; a negative zero on the centre row
+    double m;      // distance from the origin, kept
+    double theta;  // polar angle from +z
+    double phi;    // azimuth
+    Vector3 position;
+};
+CameraStep MouseCameraStep(int X, int Y, int clientWidth, int clientHeight, Vector3 camera);
+
 // Every coordinate times (s * 0.1 + 1): a tenth farther for s = 1, nearer for -1.
 Vector3 Zoomed(Vector3 p, int s);
 

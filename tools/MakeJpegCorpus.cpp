@@ -126,6 +126,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "jpeg_corpus: %s\n", e.what());
         return 1;
     }
-    Run("rm -rf '" + scratch + "'");
+    RemoveTree(scratch);
     return 0;
 }

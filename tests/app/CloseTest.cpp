@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "tests/app/ViewerFixture.h"
+#include "tests/support/ViewerFixture.h"
 
 // Last: Xlib's macros (None, Bool, Status) would clash with the headers above.
 #include <X11/Xlib.h>

@@ -15,7 +15,7 @@
 #include "tests/support/JpegFixtures.h"
 #include "tests/support/ModalProbe.h"
 #include "tests/support/PrivateFolder.h"
-#include "tests/app/ViewerFixture.h"
+#include "tests/support/ViewerFixture.h"
 
 namespace {
 
@@ -44,19 +44,25 @@ size_t Count(const Calls& calls, const std::string& prefix)
 // The frame's calls as the viewer's drawing is defined, written out here
 // independently of the code: camera (0, 0, 10), figure turned by 30 and -6
 // degrees and moved by (0.5, -0.25, 0.125), face colours on.
+// The order is pinned call for call because each OpenGL call acts on what the
+// calls before it left: a colour, normal or material on the corners after it,
+// a transform on everything drawn after it.
 const Calls frameStart = {
-    "glClear(16640)", "glLoadIdentity()", "gluLookAt(0, 0, 10, 0, 0, 0, 0, 1, 0)",
-    "glBegin(1)", "glColor3ub(255, 255, 255)",
+    "glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT)", "glLoadIdentity()",
+    "gluLookAt(0, 0, 10, 0, 0, 0, 0, 1, 0)",
+    "glBegin(GL_LINES)", "glColor3ub(255, 255, 255)",
     "glVertex3f(0, 0, 0)", "glVertex3f(1, 0, 0)",
     "glVertex3f(0, 0, 0)", "glVertex3f(0, 1, 0)",
     "glVertex3f(0, 0, 0)", "glVertex3f(0, 0, 1)", "glEnd()",
 };
 const Calls frameEnd = {
     "glRotatef(30, 0, 1, 0)", "glRotatef(-6, 1, 0, 0)", "glTranslatef(0.5, -0.25, 0.125)",
-    "glBegin(4)",
-    "glColor3ub(255, 255, 0)", "glMaterialfv(1028, 4610, {1, 1, 1, 1})", "glMateriali(1028, 5633, 100)",
+    "glBegin(GL_TRIANGLES)",
+    "glColor3ub(255, 255, 0)", "glMaterialfv(GL_FRONT, GL_SPECULAR, {1, 1, 1, 1})",
+    "glMateriali(GL_FRONT, GL_SHININESS, 100)",
     "glNormal3f(0, 0, -1)", "glVertex3f(-1, -1.5, 1)", "glVertex3f(1, -1.5, 1)", "glVertex3f(0, 1.5, 1)",
-    "glMaterialfv(1028, 4610, {0, 0, 0, 1})", "glMateriali(1028, 5633, 0)", "glColor3ub(0, 255, 0)",
+    "glMaterialfv(GL_FRONT, GL_SPECULAR, {0, 0, 0, 1})", "glMateriali(GL_FRONT, GL_SHININESS, 0)",
+    "glColor3ub(0, 255, 0)",
     "glNormal3f(0, -1, 0)", "glVertex3f(-1, -1.5, 1)", "glVertex3f(1, -1.5, 1)", "glVertex3f(0, -1.5, 2)",
     "glColor3ub(0, 0, 255)", "glNormal3fv({0.688247204, 0.22941573, 0.688247204})",
     "glVertex3fv({1, -1.5, 1})", "glVertex3fv({0, 1.5, 1})", "glVertex3fv({0, -1.5, 2})",
@@ -64,9 +70,10 @@ const Calls frameEnd = {
     "glVertex3fv({-1, -1.5, 1})", "glVertex3fv({0, -1.5, 2})", "glVertex3fv({0, 1.5, 1})",
     "glEnd()", "glXSwapBuffers()",
 };
-const Calls sphereStart = {"glColor4ub(255, 255, 255, 255)", "gluNewQuadric()", "gluQuadricDrawStyle(100012)"};
-const Calls texturingOn = {"gluQuadricTexture(1)", "glEnable(3553)"};
-const Calls filters = {"glTexParameteri(3553, 10240, 9729)", "glTexParameteri(3553, 10241, 9729)"};
+const Calls sphereStart = {"glColor4ub(255, 255, 255, 255)", "gluNewQuadric()", "gluQuadricDrawStyle(GLU_FILL)"};
+const Calls texturingOn = {"gluQuadricTexture(GL_TRUE)", "glEnable(GL_TEXTURE_2D)"};
+const Calls filters = {"glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR)",
+                       "glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR)"};
 const Calls sphereEnd = {"gluSphere(0.5, 30, 30)", "gluDeleteQuadric()"};
 
 Calls Join(std::initializer_list<Calls> parts)
@@ -82,8 +89,8 @@ Calls LevelCalls(int width, int height)
 {
     Calls levels;
     for (int level = 0;; ++level) {
-        levels.push_back("glTexImage2D(3553, " + std::to_string(level) + ", 3, " + std::to_string(width) + ", " +
-                         std::to_string(height) + ", 0, 6408, 5121)");
+        levels.push_back("glTexImage2D(GL_TEXTURE_2D, " + std::to_string(level) + ", 3, " + std::to_string(width) +
+                         ", " + std::to_string(height) + ", 0, GL_RGBA, GL_UNSIGNED_BYTE)");
         if (width == 1 && height == 1)
             return levels;
         width = std::max(1, width / 2);
@@ -131,24 +138,12 @@ protected:
     void SetUp() override
     {
         InPrivateFolder::SetUp();
-        Form1->CameraPos = Vector3{0, 0, 10};
+        RestoreStartState();
         Form1->AngleY = 30;
         Form1->AngleX = -6;
         Form1->OffsetX = 0.5f;
         Form1->OffsetY = -0.25f;
         Form1->OffsetZ = 0.125f;
-        Form1->FaceColours = true;
-        Form1->SphereVisible = Form1->SphereTextured = false;
-        Form1->TexturePixels.clear();
-        Form1->TextureLevels.clear();
-        Form1->TextureWidth = Form1->TextureHeight = 0;
-        paint = Form1->OnPaint;
-    }
-    void TearDown() override
-    {
-        Form1->Timer1.SetEnabled(false);
-        Form1->OnPaint = paint;
-        Form1->AngleY = 30;
     }
     void Picture(const std::vector<std::uint32_t>& pixels, int width, int height)
     {
@@ -157,7 +152,6 @@ protected:
         Form1->TextureHeight = height;
         Form1->TextureLevels.clear();
     }
-    TNotifyEvent paint;
 };
 
 TEST_F(FrameCalls, OrdinaryFramesMakeTheirCallsInOrder)
@@ -172,12 +166,13 @@ TEST_F(FrameCalls, OrdinaryFramesMakeTheirCallsInOrder)
     Form1->SphereTextured = true;
     Picture(RandomPicture(40, 20, 1), 40, 20);
     EXPECT_EQ(TraceOf([] { Form1->RenderScene(); }),
-              Join({frameStart, sphereStart, texturingOn, filters, {"gluBuild2DMipmaps(3553, 3, 40, 20, 6408, 5121)"},
-                    sphereEnd, {"glDisable(3553)"}, frameEnd}));
+              Join({frameStart, sphereStart, texturingOn, filters,
+                    {"gluBuild2DMipmaps(GL_TEXTURE_2D, 3, 40, 20, GL_RGBA, GL_UNSIGNED_BYTE)"}, sphereEnd,
+                    {"glDisable(GL_TEXTURE_2D)"}, frameEnd}));
     for (int frame = 0; frame < 2; ++frame)
         EXPECT_EQ(TraceOf([] { Form1->RenderScene(); }),
                   Join({frameStart, sphereStart, texturingOn, filters, LevelCalls(32, 16), sphereEnd,
-                        {"glDisable(3553)"}, frameEnd}))
+                        {"glDisable(GL_TEXTURE_2D)"}, frameEnd}))
             << "frame " << frame;
 }
 
@@ -200,7 +195,7 @@ TEST_F(FrameCalls, AFrameInterruptedByFramesBehindABoxPresentsNothing)
     EXPECT_EQ(swaps, nested - 1) << "every frame behind the box is presented, the interrupted one is not";
 
     // After the last frame behind the box: no drawing, nothing presented.
-    const auto lastBegun = std::find(calls.rbegin(), calls.rend(), "glClear(16640)").base() - 1;
+    const auto lastBegun = std::find(calls.rbegin(), calls.rend(), frameStart.front()).base() - 1;
     ASSERT_NE(lastBegun, calls.begin());
     const auto lastEnded = std::find(lastBegun, calls.end(), "glXSwapBuffers()");
     ASSERT_NE(lastEnded, calls.end()) << "the last frame behind the box was not presented";
@@ -210,7 +205,7 @@ TEST_F(FrameCalls, AFrameInterruptedByFramesBehindABoxPresentsNothing)
         EXPECT_EQ(Count(after, drawing), 0u) << drawing << " after the box closed, in:\n"
                                              << ::testing::PrintToString(after);
     // The texture switch is put back and the quadric freed all the same.
-    EXPECT_EQ(Count(after, "glDisable(3553)"), 1u);
+    EXPECT_EQ(Count(after, "glDisable(GL_TEXTURE_2D)"), 1u);
     EXPECT_EQ(Count(after, "gluDeleteQuadric"), 1u);
     EXPECT_EQ(GL_FALSE, glIsEnabled(GL_TEXTURE_2D));
 
@@ -228,7 +223,8 @@ TEST_F(FrameCalls, AFrameInterruptedByABoxAloneGoesOnAsAlways)
     WhenBoxIsOpen(ClickOk);
     const Calls calls = TraceOf([] { Form1->RenderScene(); });
     ASSERT_FALSE(Form1->SphereTextured) << "the missing picture's box was not shown";
-    EXPECT_EQ(calls, Join({frameStart, sphereStart, texturingOn, filters, sphereEnd, {"glDisable(3553)"}, frameEnd}));
+    EXPECT_EQ(calls, Join({frameStart, sphereStart, texturingOn, filters, sphereEnd, {"glDisable(GL_TEXTURE_2D)"},
+                           frameEnd}));
 }
 
 // The levels a textured frame hands OpenGL are those GLU's builder makes from
@@ -260,9 +256,9 @@ TEST_F(FrameCalls, TexturedFramesHandOverTheLevelsOfGlusBuilder)
             ASSERT_EQ(handed.size(), glu.size()) << "frame " << frame;
             for (size_t i = 0; i < glu.size(); ++i) {
                 const gltrace::TexImage& g = glu[i];
-                EXPECT_EQ(handed[i].text, "glTexImage2D(3553, " + std::to_string(g.level) + ", 3, " +
+                EXPECT_EQ(handed[i].text, "glTexImage2D(GL_TEXTURE_2D, " + std::to_string(g.level) + ", 3, " +
                                               std::to_string(g.width) + ", " + std::to_string(g.height) +
-                                              ", 0, 6408, 5121)");
+                                              ", 0, GL_RGBA, GL_UNSIGNED_BYTE)");
                 EXPECT_TRUE(handed[i].image == g.rgba) << "level " << i << " differs from GLU's, frame " << frame;
                 EXPECT_TRUE(HeldLevel(g.level, g.width, g.height) == g.rgba) << "OpenGL holds another level " << i;
             }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tests/support/ModalProbe.h"
-#include "tests/app/ViewerFixture.h"
+#include "tests/support/ViewerFixture.h"
 
 namespace {
 
@@ -22,11 +22,7 @@ void Press(WORD key, TShiftState shift = {})
 
 class Keys : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ResetFigure();
-        Form1->Timer1.SetEnabled(false);
-    }
+    void SetUp() override { RestoreStartState(); }
 };
 
 struct Switch {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "tests/app/ViewerFixture.h"
+#include "tests/support/ViewerFixture.h"
 #include "tests/support/ExtendedReference.h"
 
 namespace {
@@ -30,11 +30,7 @@ void Wheel(int delta)
 
 class MouseCamera : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        Form1->CameraPos = Vector3{0, 0, 10};
-        Form1->MouseCamera = true;
-    }
+    void SetUp() override { RestoreStartState(); }
 };
 
 // The same mapping in plain double precision, for the cases whose last bits
@@ -51,23 +47,30 @@ Expected Reference(int X, int Y, double m)
             std::lround(phi * 180 / M_PI), std::lround(theta * 180 / M_PI)};
 }
 
+// Pointer positions over the client area and beyond it. Every one places the
+// camera near the plain double mapping and writes its caption; those marked
+// "exact bits" (the edges, the corners and the centre) must also match, bit
+// for bit, the true sines and cosines of the double angles, each rounded once
+// to the 64-bit significand.
+struct Position {
+    const char* name;
+    int x, y;
+    bool exactBits;
+};
+const Position positions[] = {
+    {"centre", 387, 253, true},
+    {"centre row, left of the centre", 100, 253, false},     {"centre row, right of the centre", 500, 253, false},
+    {"centre column, above", 387, 50, false},                {"centre column, below", 387, 450, false},
+    {"middle of the left edge", 0, 253, true},               {"middle of the right edge", 774, 253, true},
+    {"middle of the top edge", 387, 0, true},                {"middle of the bottom edge", 387, 506, true},
+    {"top-left corner", 0, 0, true},                         {"top-right corner", 774, 0, true},
+    {"bottom-left corner", 0, 506, true},                    {"bottom-right corner", 774, 506, true},
+    {"outside, left and below", -100, 600, false},           {"far outside above", 387, -800, false},
+};
+
 TEST_F(MouseCamera, PointerPositionsPlaceTheCameraAndWriteTheCaption)
 {
-    struct Case {
-        const char* name;
-        int x, y;
-    };
-    const Case cases[] = {
-        {"centre row, left of the centre", 100, 253},
-        {"centre row, right of the centre", 500, 253},
-        {"centre column, above", 387, 50},
-        {"centre column, below", 387, 450},
-        {"top-left corner", 0, 0},
-        {"bottom-right corner", 774, 506},
-        {"outside, left and below, left button held", -100, 600},
-        {"far outside above", 387, -800},
-    };
-    for (const Case& c : cases) {
+    for (const Position& c : positions) {
         SetUp();
         const Expected r = Reference(c.x, c.y, 10);
         EXPECT_TRUE(DrawsAFrame([&] { Move(c.x, c.y); })) << c.name;
@@ -76,10 +79,18 @@ TEST_F(MouseCamera, PointerPositionsPlaceTheCameraAndWriteTheCaption)
         EXPECT_NEAR(p.y, r.y, 2e-6) << c.name;
         EXPECT_NEAR(p.z, r.z, 2e-6) << c.name;
         EXPECT_EQ(Form1->Caption(), CameraCaption("10", r.phi, r.theta)) << c.name;
+        if (!c.exactBits)
+            continue;
+        const reference::Orbit t = reference::OrbitFor(c.x, c.y, 387, 253, 0, 0, 10);
+        EXPECT_EQ(Bits(p.x), Bits(t.x)) << c.name << ": x " << p.x << ", expected " << t.x;
+        EXPECT_EQ(Bits(p.y), Bits(t.y)) << c.name << ": y " << p.y << ", expected " << t.y;
+        EXPECT_EQ(Bits(p.z), Bits(t.z)) << c.name << ": z " << p.z << ", expected " << t.z;
+        EXPECT_EQ(Form1->Caption(), CameraCaption("10", t.phiDegrees, t.thetaDegrees)) << c.name;
     }
 }
 
-TEST_F(MouseCamera, EdgeCasesComeOutExactly)
+// A few positions worked out by hand.
+TEST_F(MouseCamera, PositionsWorkedOutByHand)
 {
     // At the centre: theta 0, phi -0; the camera stays, its y a negative zero.
     Move(387, 253);
@@ -100,46 +111,19 @@ TEST_F(MouseCamera, EdgeCasesComeOutExactly)
     EXPECT_LT(std::fabs(Form1->CameraPos.z), 1e-14f);
     EXPECT_EQ(Form1->Caption(), CameraCaption("10", 0, 90));
 
-    // Top-left corner: behind the origin, 135 and 127 whole degrees.
-    SetUp();
-    Move(0, 0);
-    EXPECT_LT(Form1->CameraPos.z, 0);
-    EXPECT_EQ(Form1->Caption(), CameraCaption("10", 135, 127));
-}
-
-// The edges and corners, bit for bit against the true sines and cosines of
-// the double angles, each rounded once to the 64-bit significand.
-TEST_F(MouseCamera, EdgeAndCornerPositionsUseTheTrueSinesAndCosines)
-{
-    struct Case {
-        const char* name;
-        int x, y;
-    };
-    const Case cases[] = {
-        {"middle of the left edge", 0, 253},   {"middle of the right edge", 774, 253},
-        {"middle of the top edge", 387, 0},    {"middle of the bottom edge", 387, 506},
-        {"top-left corner", 0, 0},             {"top-right corner", 774, 0},
-        {"bottom-left corner", 0, 506},        {"bottom-right corner", 774, 506},
-        {"centre", 387, 253},
-    };
-    for (const Case& c : cases) {
-        SetUp();
-        const reference::Orbit r = reference::OrbitFor(c.x, c.y, 387, 253, 0, 0, 10);
-        Move(c.x, c.y);
-        const Vector3 p = Form1->CameraPos;
-        EXPECT_EQ(Bits(p.x), Bits(r.x)) << c.name << ": x " << p.x << ", expected " << r.x;
-        EXPECT_EQ(Bits(p.y), Bits(r.y)) << c.name << ": y " << p.y << ", expected " << r.y;
-        EXPECT_EQ(Bits(p.z), Bits(r.z)) << c.name << ": z " << p.z << ", expected " << r.z;
-        EXPECT_EQ(Form1->Caption(), CameraCaption("10", r.phiDegrees, r.thetaDegrees)) << c.name;
-    }
-
-    // Worked out by hand: phi = -pi and theta = pi/2 as doubles, whose true
-    // sines and cosines are far from what the x87 instructions give.
+    // Middle of the left edge: phi = -pi and theta = pi/2 as doubles, whose
+    // true sines and cosines are far from what the x87 instructions give.
     SetUp();
     Move(0, 253);
     EXPECT_EQ(Bits(Form1->CameraPos.x), Bits(-10.0f));
     EXPECT_EQ(Bits(Form1->CameraPos.y), Bits(-1.2246467996456087e-15f));
     EXPECT_EQ(Bits(Form1->CameraPos.z), Bits(6.123233998228043e-16f));
+
+    // Top-left corner: behind the origin, 135 and 127 whole degrees.
+    SetUp();
+    Move(0, 0);
+    EXPECT_LT(Form1->CameraPos.z, 0);
+    EXPECT_EQ(Form1->Caption(), CameraCaption("10", 135, 127));
 }
 
 TEST_F(MouseCamera, WithTheMouseCameraOffMovesChangeNothing)

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "tests/app/ViewerFixture.h"
+#include "tests/support/ViewerFixture.h"
 #include "tests/support/CapturedStderr.h"
 #include "tests/support/FailingAllocation.h"
 #include "tests/support/JpegFixtures.h"
@@ -89,18 +89,16 @@ protected:
     }
     static void TearDownTestSuite()
     {
-        fixtures::Run("rm -rf '" + scratch + "'");
+        fixtures::RemoveTree(scratch);
         InPrivateFolder::TearDownTestSuite();
     }
     void SetUp() override
     {
         InPrivateFolder::SetUp();
-        Form1->TexturePixels.clear();
-        Form1->TextureWidth = Form1->TextureHeight = 0;
+        RestoreStartState();
         Form1->SphereVisible = true;
         Form1->SphereTextured = true;
         Form1->CameraPos = Vector3{0, 0, -10};
-        Form1->AngleY = Form1->AngleX = 0;
     }
     void Place(const std::vector<std::uint8_t>& bytes) { fixtures::WriteFile(dir + "/tekstura.jpg", bytes); }
     void Place(const Picture& p, const char* options = "-quality 90")

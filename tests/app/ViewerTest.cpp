@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tests/app/SceneModel.h"
-#include "tests/app/ViewerFixture.h"
+#include "tests/support/ViewerFixture.h"
 
 namespace {
 
@@ -31,15 +31,7 @@ std::vector<float> GetLight(GLenum light, GLenum what, int count)
 class Viewer : public ::testing::Test {
 protected:
     // Each test starts from the state the program starts in.
-    void SetUp() override
-    {
-        ResetFigure();
-        Form1->CameraPos = Vector3{0, 0, 10};
-        Form1->FaceColours = true;
-        Form1->SphereVisible = false;
-    }
-    // Blending as it was at start-up, for the tests that switch it off.
-    void TearDown() override { glEnable(GL_BLEND); }
+    void SetUp() override { RestoreStartState(); }
 };
 
 // ---- State after start-up ----
@@ -167,41 +159,6 @@ TEST_F(Viewer, AnimationTimerIsOffAtStartAndThenTicksEveryTenMilliseconds)
     EXPECT_GE(ms, 9 * ticks) << ticks << " ticks took " << ms << " ms";
 }
 
-// FormCreate's values, read before any test changed them.
-struct StartValues {
-    float angleY, angleX, offsetX, offsetY, offsetZ;
-    Vector3 camera;
-    bool faceColours, sphereVisible, sphereTextured;
-};
-StartValues startValues;
-
-// Runs once the window has been shown, before the first test.
-class RecordStartValues : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        startValues = {Form1->AngleY, Form1->AngleX, Form1->OffsetX, Form1->OffsetY, Form1->OffsetZ,
-                       Form1->CameraPos, Form1->FaceColours, Form1->SphereVisible, Form1->SphereTextured};
-    }
-};
-::testing::Environment* const recordStartValues = ::testing::AddGlobalTestEnvironment(new RecordStartValues);
-
-TEST(ViewerStart, FieldsHoldTheirStartValues)
-{
-    const StartValues& s = startValues;
-    EXPECT_EQ(s.angleY, 0);
-    EXPECT_EQ(s.angleX, 0);
-    EXPECT_EQ(s.offsetX, 0);
-    EXPECT_EQ(s.offsetY, 0);
-    EXPECT_EQ(s.offsetZ, 0);
-    EXPECT_EQ(s.camera.x, 0);
-    EXPECT_EQ(s.camera.y, 0);
-    EXPECT_EQ(s.camera.z, 10);
-    EXPECT_TRUE(s.faceColours);
-    EXPECT_FALSE(s.sphereVisible);
-    EXPECT_FALSE(s.sphereTextured);
-}
-
 // ---- Frames ----
 
 struct Pose {
@@ -302,6 +259,27 @@ const Pose poses[] = {
     {"seen from above", 0, 0, {0, 0, 0}, {0, 8, 6}, true},
     {"without face colours", 25, 10, {0, 0, 0}, {0, 0, 10}, false},
 };
+
+// The first picture the user sees is that of the pose "start", whose lit
+// colours the tests below check against the model: start-up leaves the
+// figure unturned and unmoved, seen from (0, 0, 10), in its face colours and
+// without the sphere.
+TEST(ViewerStart, StartUpLeavesThePoseOfTheStartPicture)
+{
+    const ViewerState& s = StartState();
+    const Pose& start = poses[0];
+    EXPECT_EQ(s.AngleY, start.angleY);
+    EXPECT_EQ(s.AngleX, start.angleX);
+    EXPECT_EQ(s.OffsetX, start.offset.x);
+    EXPECT_EQ(s.OffsetY, start.offset.y);
+    EXPECT_EQ(s.OffsetZ, start.offset.z);
+    EXPECT_EQ(s.CameraPos.x, start.camera.x);
+    EXPECT_EQ(s.CameraPos.y, start.camera.y);
+    EXPECT_EQ(s.CameraPos.z, start.camera.z);
+    EXPECT_EQ(s.FaceColours, start.faceColours);
+    EXPECT_FALSE(s.SphereVisible);
+    EXPECT_FALSE(s.SphereTextured);
+}
 
 TEST_F(Viewer, OpaqueFacesFacingTheViewerShowTheirLitColours)
 {

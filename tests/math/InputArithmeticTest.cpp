@@ -95,12 +95,10 @@ TEST(InputArithmetic, TheCameraFollowsThePointerBitForBit)
         const reference::Orbit r = reference::OrbitFor(X, Y, 387, 253, camera.x, camera.y, camera.z);
         const std::string at = "pointer " + std::to_string(X) + ", " + std::to_string(Y);
 
-        const double d = PointerAngle(X - 387, HalfPi, 387);
-        const double e = PointerAngle(Y - 253, -HalfPi, 253);
-        const double m = Distance(camera);
-        const double theta = PolarAngle(d, e);
-        const double phi = Azimuth(d, e);
-        const Vector3 p = OrbitPosition(m, theta, phi);
+        // The designed client area, 775 x 507: its centre is (387, 253).
+        const CameraStep s = MouseCameraStep(X, Y, 775, 507, camera);
+        const double d = s.d, e = s.e, m = s.m, theta = s.theta, phi = s.phi;
+        const Vector3 p = s.position;
         ASSERT_EQ(Bits(d), Bits(r.d)) << at;
         ASSERT_EQ(Bits(e), Bits(r.e)) << at;
         ASSERT_EQ(Bits(m), Bits(r.m)) << at;

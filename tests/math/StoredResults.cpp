@@ -73,22 +73,18 @@ void Wheel(Recorder& r)
     }
 }
 
-void MouseMove(Recorder& r, const std::string& what, Vector3& camera, int X, int Y, int cx, int cy)
+void MouseMove(Recorder& r, const std::string& what, Vector3& camera, int X, int Y)
 {
-    const double d = PointerAngle(X - cx, HalfPi, cx);
-    const double e = PointerAngle(Y - cy, -HalfPi, cy);
-    const double m = Distance(camera);
-    const double theta = PolarAngle(d, e);
-    const double phi = Azimuth(d, e);
-    camera = OrbitPosition(m, theta, phi);
-    r.Double(what + " d", d);
-    r.Double(what + " e", e);
-    r.Double(what + " m", m);
-    r.Double(what + " theta", theta);
-    r.Double(what + " phi", phi);
+    const CameraStep s = MouseCameraStep(X, Y, 775, 507, camera);
+    camera = s.position;
+    r.Double(what + " d", s.d);
+    r.Double(what + " e", s.e);
+    r.Double(what + " m", s.m);
+    r.Double(what + " theta", s.theta);
+    r.Double(what + " phi", s.phi);
     r.Vector(what + " camera", camera);
-    r.Whole(what + " phi degrees", WholeDegrees(phi));
-    r.Whole(what + " theta degrees", WholeDegrees(theta));
+    r.Whole(what + " phi degrees", WholeDegrees(s.phi));
+    r.Whole(what + " theta degrees", WholeDegrees(s.theta));
 }
 
 void Camera(Recorder& r)
@@ -99,7 +95,7 @@ void Camera(Recorder& r)
     for (int x : xs)
         for (int y : ys) {
             Vector3 camera{0, 0, 10};
-            MouseMove(r, "pointer " + std::to_string(x) + "," + std::to_string(y), camera, x, y, 387, 253);
+            MouseMove(r, "pointer " + std::to_string(x) + "," + std::to_string(y), camera, x, y);
         }
 
     // Far outside, with the left button held; and a camera at the origin,
@@ -112,7 +108,7 @@ void Camera(Recorder& r)
             for (int y : {-100000, -507, 1012, 100000}) {
                 Vector3 camera = start;
                 MouseMove(r, "camera " + std::to_string(n) + " pointer " + std::to_string(x) + "," + std::to_string(y),
-                          camera, x, y, 387, 253);
+                          camera, x, y);
             }
     }
 
@@ -127,7 +123,7 @@ void Camera(Recorder& r)
         for (int s = 0; s < std::abs(steps); ++s)
             camera = Zoomed(camera, steps < 0 ? -1 : 1);
         const int X = x(random), Y = y(random);  // in this order on every compiler
-        MouseMove(r, "random " + std::to_string(i), camera, X, Y, 387, 253);
+        MouseMove(r, "random " + std::to_string(i), camera, X, Y);
     }
 }
 

@@ -23,7 +23,7 @@ class Jpeg : public ::testing::Test {
 protected:
     static std::string dir;
     static void SetUpTestSuite() { dir = fixtures::TempDir(); }
-    static void TearDownTestSuite() { fixtures::Run("rm -rf '" + dir + "'"); }
+    static void TearDownTestSuite() { fixtures::RemoveTree(dir); }
 };
 std::string Jpeg::dir;
 

@@ -8,7 +8,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
 #include <sstream>
+#include <utility>
 
 namespace gltrace {
 namespace {
@@ -18,6 +20,74 @@ bool keeping = false;
 int insideGlu = 0;  // depth of recorded GLU calls under way
 std::vector<Call> calls;
 std::vector<TexImage> gluImages;
+
+// An OpenGL or GLU constant, printed by its name as the headers spell it.
+struct Enum {
+    GLenum value;
+};
+
+std::ostream& operator<<(std::ostream& os, Enum e)
+{
+    struct Named {
+        GLenum value;
+        const char* name;
+    };
+    static const Named names[] = {
+        {GL_LINES, "GL_LINES"},
+        {GL_TRIANGLES, "GL_TRIANGLES"},
+        {GL_FRONT, "GL_FRONT"},
+        {GL_SPECULAR, "GL_SPECULAR"},
+        {GL_SHININESS, "GL_SHININESS"},
+        {GL_DEPTH_TEST, "GL_DEPTH_TEST"},
+        {GL_BLEND, "GL_BLEND"},
+        {GL_LIGHTING, "GL_LIGHTING"},
+        {GL_LIGHT0, "GL_LIGHT0"},
+        {GL_LIGHT1, "GL_LIGHT1"},
+        {GL_LIGHT2, "GL_LIGHT2"},
+        {GL_LIGHT3, "GL_LIGHT3"},
+        {GL_COLOR_MATERIAL, "GL_COLOR_MATERIAL"},
+        {GL_POINT_SMOOTH, "GL_POINT_SMOOTH"},
+        {GL_LINE_SMOOTH, "GL_LINE_SMOOTH"},
+        {GL_POLYGON_SMOOTH, "GL_POLYGON_SMOOTH"},
+        {GL_TEXTURE_2D, "GL_TEXTURE_2D"},
+        {GL_TEXTURE_MAG_FILTER, "GL_TEXTURE_MAG_FILTER"},
+        {GL_TEXTURE_MIN_FILTER, "GL_TEXTURE_MIN_FILTER"},
+        {GL_LINEAR, "GL_LINEAR"},
+        {GL_RGBA, "GL_RGBA"},
+        {GL_UNSIGNED_BYTE, "GL_UNSIGNED_BYTE"},
+        {GLU_FILL, "GLU_FILL"},
+    };
+    for (const Named& n : names)
+        if (n.value == e.value)
+            return os << n.name;
+    return os << "0x" << std::hex << e.value << std::dec;  // one the viewer is not expected to pass
+}
+
+// glClear's mask, as the bits it names.
+struct ClearMask {
+    GLbitfield value;
+};
+
+std::ostream& operator<<(std::ostream& os, ClearMask m)
+{
+    const char* separator = "";
+    for (const auto& [bit, name] : {std::pair<GLbitfield, const char*>{GL_COLOR_BUFFER_BIT, "GL_COLOR_BUFFER_BIT"},
+                                    {GL_DEPTH_BUFFER_BIT, "GL_DEPTH_BUFFER_BIT"},
+                                    {GL_STENCIL_BUFFER_BIT, "GL_STENCIL_BUFFER_BIT"},
+                                    {GL_ACCUM_BUFFER_BIT, "GL_ACCUM_BUFFER_BIT"}}) {
+        if (m.value & bit) {
+            os << separator << name;
+            separator = " | ";
+        }
+    }
+    const GLbitfield rest =
+        m.value & ~GLbitfield(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_ACCUM_BUFFER_BIT);
+    if (rest || !m.value)
+        os << separator << "0x" << std::hex << rest << std::dec;
+    return os;
+}
+
+const char* Boolean(GLboolean b) { return b ? "GL_TRUE" : "GL_FALSE"; }
 
 template <typename F>
 F Next(const char* name)
@@ -117,7 +187,7 @@ extern "C" {
 
 void glClear(GLbitfield mask)
 {
-    Record("glClear", mask);
+    Record("glClear", gltrace::ClearMask{mask});
     PASS_ON(glClear, mask);
 }
 void glLoadIdentity(void)
@@ -128,7 +198,7 @@ void glLoadIdentity(void)
 }
 void glBegin(GLenum mode)
 {
-    Record("glBegin", mode);
+    Record("glBegin", gltrace::Enum{mode});
     PASS_ON(glBegin, mode);
 }
 void glEnd(void)
@@ -169,12 +239,12 @@ void glNormal3fv(const GLfloat* v)
 }
 void glMaterialfv(GLenum face, GLenum name, const GLfloat* v)
 {
-    Record("glMaterialfv", face, name, gltrace::Floats(v, 4));
+    Record("glMaterialfv", gltrace::Enum{face}, gltrace::Enum{name}, gltrace::Floats(v, 4));
     PASS_ON(glMaterialfv, face, name, v);
 }
 void glMateriali(GLenum face, GLenum name, GLint v)
 {
-    Record("glMateriali", face, name, v);
+    Record("glMateriali", gltrace::Enum{face}, gltrace::Enum{name}, v);
     PASS_ON(glMateriali, face, name, v);
 }
 void glRotatef(GLfloat a, GLfloat x, GLfloat y, GLfloat z)
@@ -189,17 +259,17 @@ void glTranslatef(GLfloat x, GLfloat y, GLfloat z)
 }
 void glEnable(GLenum cap)
 {
-    Record("glEnable", cap);
+    Record("glEnable", gltrace::Enum{cap});
     PASS_ON(glEnable, cap);
 }
 void glDisable(GLenum cap)
 {
-    Record("glDisable", cap);
+    Record("glDisable", gltrace::Enum{cap});
     PASS_ON(glDisable, cap);
 }
 void glTexParameteri(GLenum target, GLenum name, GLint v)
 {
-    Record("glTexParameteri", target, name, v);
+    Record("glTexParameteri", gltrace::Enum{target}, gltrace::Enum{name}, gltrace::Enum{GLenum(v)});
     PASS_ON(glTexParameteri, target, name, v);
 }
 void glTexImage2D(GLenum target, GLint level, GLint internal, GLsizei w, GLsizei h, GLint border, GLenum format,
@@ -212,7 +282,7 @@ void glTexImage2D(GLenum target, GLint level, GLint internal, GLsizei w, GLsizei
     const std::size_t size = rgba ? std::size_t(w) * std::size_t(h) * 4 : 0;
     if (recording && keeping && insideGlu > 0 && rgba)
         gluImages.push_back(TexImage{level, w, h, std::vector<std::uint8_t>(bytes, bytes + size)});
-    Record("glTexImage2D", target, level, internal, w, h, border, format, type);
+    Record("glTexImage2D", Enum{target}, level, internal, w, h, border, Enum{format}, Enum{type});
     if (recording && keeping && insideGlu == 0 && rgba && !calls.empty())
         calls.back().image.assign(bytes, bytes + size);
     PASS_ON(glTexImage2D, target, level, internal, w, h, border, format, type, data);
@@ -232,12 +302,12 @@ GLUquadric* gluNewQuadric(void)
 }
 void gluQuadricDrawStyle(GLUquadric* q, GLenum style)
 {
-    GluCall call("gluQuadricDrawStyle", style);
+    GluCall call("gluQuadricDrawStyle", gltrace::Enum{style});
     PASS_ON(gluQuadricDrawStyle, q, style);
 }
 void gluQuadricTexture(GLUquadric* q, GLboolean on)
 {
-    GluCall call("gluQuadricTexture", int(on));
+    GluCall call("gluQuadricTexture", gltrace::Boolean(on));
     PASS_ON(gluQuadricTexture, q, on);
 }
 void gluSphere(GLUquadric* q, GLdouble radius, GLint slices, GLint stacks)
@@ -253,7 +323,8 @@ void gluDeleteQuadric(GLUquadric* q)
 GLint gluBuild2DMipmaps(GLenum target, GLint internal, GLsizei w, GLsizei h, GLenum format, GLenum type,
                         const void* data)
 {
-    GluCall call("gluBuild2DMipmaps", target, internal, w, h, format, type);
+    GluCall call("gluBuild2DMipmaps", gltrace::Enum{target}, internal, w, h, gltrace::Enum{format},
+                 gltrace::Enum{type});
     static const auto next = Next<decltype(&::gluBuild2DMipmaps)>("gluBuild2DMipmaps");
     return next(target, internal, w, h, format, type, data);
 }

@@ -12,7 +12,9 @@
 namespace gltrace {
 
 struct Call {
-    std::string text;                 // name and arguments, e.g. "glRotatef(185, 0, 1, 0)"
+    // Name and arguments, constants by their names: "glRotatef(185, 0, 1, 0)",
+    // "glMateriali(GL_FRONT, GL_SHININESS, 100)".
+    std::string text;
     std::vector<std::uint8_t> image;  // for glTexImage2D with kept images: the bytes handed over
 };
 

@@ -19,22 +19,14 @@
 #include <system_error>
 #include <vector>
 
+#include "tests/support/TempFolder.h"
+
 namespace fixtures {
 
 struct Picture {
     int width = 0, height = 0;
     std::vector<std::uint8_t> rgb;  // top row first
 };
-
-// A new folder of this run's own under the temporary folder. It throws when
-// none can be made: falling back to a shared folder would let two runs collide.
-inline std::string TempDir()
-{
-    std::string name = (std::filesystem::temp_directory_path() / "glviewer-test-XXXXXX").string();
-    if (!mkdtemp(name.data()))
-        throw std::system_error(errno, std::generic_category(), "no private folder " + name);
-    return name;
-}
 
 inline bool Run(const std::string& command)
 {

@@ -6,20 +6,20 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
-// Makes a new folder under the temporary folder and enters it; its path, or
-// an empty text when it could not be made or entered.
+#include "tests/support/TempFolder.h"
+
+// Makes a new folder under the temporary folder and enters it; its path. It
+// throws when the folder cannot be made or entered.
 inline std::string EnterPrivateFolder()
 {
-    std::error_code error;
-    const std::filesystem::path base = std::filesystem::temp_directory_path(error);
-    std::string name = (error ? std::filesystem::path("/tmp") : base) / "glviewer-test-XXXXXX";
-    if (!mkdtemp(name.data()) || ::chdir(name.c_str()) != 0)
-        return {};
+    const std::string name = fixtures::TempDir();
+    if (::chdir(name.c_str()) != 0)
+        throw std::system_error(errno, std::generic_category(), "cannot enter the private folder " + name);
     return name;
 }
 
@@ -35,9 +35,7 @@ inline void EmptyFolder(const std::string& dir)
 inline void LeavePrivateFolder(const std::string& dir)
 {
     (void)::chdir("/");
-    std::error_code error;
-    if (!dir.empty())
-        std::filesystem::remove_all(dir, error);
+    fixtures::RemoveTree(dir);
 }
 
 // A test suite run in a private folder of its own, made current before its
@@ -46,11 +44,7 @@ inline void LeavePrivateFolder(const std::string& dir)
 class InPrivateFolder : public ::testing::Test {
 protected:
     static inline std::string dir;
-    static void SetUpTestSuite()
-    {
-        dir = EnterPrivateFolder();
-        ASSERT_FALSE(dir.empty()) << "no private folder";
-    }
+    static void SetUpTestSuite() { dir = EnterPrivateFolder(); }
     static void TearDownTestSuite() { LeavePrivateFolder(dir); }
     void SetUp() override { EmptyFolder(dir); }
 };

@@ -2,7 +2,7 @@
 // built and shown once, before the first test, and closed after the last.
 #include <gtest/gtest.h>
 
-#include "tests/app/ViewerFixture.h"
+#include "tests/support/ViewerFixture.h"
 
 int main(int argc, char** argv)
 {

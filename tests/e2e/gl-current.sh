@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# The viewer's OpenGL context watched from outside by a preloaded library:
+# on X11 the viewer makes it current on its window once at start-up and
+# releases it once at the close, whatever is drawn in between (the toolkit's
+# own look at a new context, on a window of its own, before that, does not
+# count); on X11 and on Wayland (a nested Weston) no
+# OpenGL or GLU call is made while no context is current, after the close
+# included.
+# Usage: gl-current.sh GLVIEWER WATCH-LIBRARY   (DISPLAY must name the X server)
+set -u
+support=$(cd "$(dirname "$0")/../support" && pwd)
+. "$support/drive-viewer.sh"
+viewer=$(realpath "$1")
+watch=$(realpath "$2")
+make_work
+cd "$work" || exit 2
+
+# Fifteen keys that each draw a frame and open no box, then Esc.
+keys=(e e r r t t 1 1 Right Left Up Down y y w)
+
+# A viewer built with AddressSanitizer wants its runtime first; the watch
+# only wraps calls, so the order does not matter here.
+watched() {  # watched RECORD: the command that starts the watched viewer
+  echo env "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
+    "GL_CURRENT_WATCH_FILE=$1" "LD_PRELOAD=$watch" "$viewer"
+}
+without_context() { grep '^without-context' "$1" | sort | uniq -c | sed 's/^/  /' >&2; ! grep -q '^without-context' "$1"; }
+
+# ---- X11 ----
+blue='[ $b -gt 150 ] && [ $r -eq 0 ] && [ $g -eq 0 ]'
+check "the window appears" start_in "$work" $(watched "$work/x11")
+check "the first frame is drawn" within 20 shows "$work/x11.png" 440 300 "$blue"
+key "${keys[@]}" Escape
+await_end
+check "Esc ends the run with status 0" exited_with 0
+# What follows the first make-current on the viewer's window.
+drawable=$(printf '0x%x' "$win")
+sed -n "/^current $drawable\$/,\$p" "$work/x11" >"$work/x11-run"
+check "on X11 the context is made current on the window once" equals "$(grep -c '^current' "$work/x11-run")" 1
+check "and released once" equals "$(grep -c '^release' "$work/x11-run")" 1
+check "and the release is the last thing done with it" equals "$(tail -n 1 "$work/x11-run")" release
+check "no call is made without a current context on X11" without_context "$work/x11"
+
+# ---- Wayland: a nested Weston with its animations off ----
+if command -v weston >/dev/null; then
+  export XDG_RUNTIME_DIR=$work/run
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
+  printf '[shell]\nanimation=none\nclose-animation=none\nstartup-animation=none\nfocus-animation=none\n' >"$work/weston.ini"
+  weston --backend=x11-backend.so --use-pixman --width=1000 --height=700 --socket=wayland-watch \
+    --config="$work/weston.ini" --idle-time=0 --log="$work/weston.log" &
+  check "Weston starts" within 20 test -S "$XDG_RUNTIME_DIR/wayland-watch"
+  output=$(xwininfo -root -tree | sed -n 's/^ *\(0x[0-9a-f]*\) "Weston Compositor.*/\1/p' | head -n 1)
+  # The pointer inside Weston's output, so that the keys go there.
+  xdotool mousemove 0 0 mousemove 999 699
+  WAYLAND_DISPLAY=wayland-watch QT_QPA_PLATFORM=wayland $(watched "$work/wayland") >"$work/out" 2>"$work/err" &
+  pid=$!
+  # The figure's blue face on Weston's output: the first frame is on screen.
+  blue_on_output() {
+    import -window "$output" "$work/output.png" 2>/dev/null &&
+      [ "$(convert "$work/output.png" -fx "b > 0.6 && r == 0 && g == 0" -format '%[fx:int(mean*w*h)]' info:)" -gt 1000 ]
+  }
+  check "the first frame is on Weston's output" within 20 blue_on_output
+  key "${keys[@]}" Escape
+  await_end
+  check "Esc ends the Wayland run with status 0" exited_with 0
+  check "the context was made current" grep -q '^current' "$work/wayland"
+  check "no call is made without a current context on Wayland" without_context "$work/wayland"
+fi
+
+summary
