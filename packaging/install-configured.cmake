@@ -6,7 +6,7 @@
 # GLVIEWER_MAINTAINER, and the relative BINDIR, DATADIR, MANDIR and DOCDIR.
 set(prefix "${CMAKE_INSTALL_PREFIX}")
 set(GLVIEWER_PICTURE_DIR "${prefix}/${DATADIR}/glviewer")
-# Installed where every session's PATH looks, the entry names the program
+# Installed where every login's PATH looks, the entry names the program
 # alone, as file managers show it; anywhere else by its whole path.
 set(exec "${prefix}/${BINDIR}/glviewer")
 if(exec STREQUAL "/usr/bin/glviewer" OR exec STREQUAL "/usr/local/bin/glviewer")

@@ -39,7 +39,7 @@ done
 
 # ---- The desktop entry and the AppStream file ----
 entry="$prefix/share/applications/$id.desktop"
-check "desktop-file-validate passes" desktop-file-validate "$entry"
+check "desktop-file-validate passes" quietly desktop-file-validate "$entry"
 value() { sed -n "s/^$1=//p" "$entry"; }
 check "Path= is the folder of the sample picture" equals "$(value Path)" "$prefix/share/glviewer"
 check "Icon= names the theme's icon" equals "$(value Icon)" glviewer
@@ -51,7 +51,9 @@ check "Exec= starts the installed program with the picture" \
   equals "${exec_words[*]}" "$prefix/bin/glviewer %f"
 menu_words=("${exec_words[@]:0:1}")
 metainfo="$prefix/share/metainfo/$id.metainfo.xml"
-check "appstreamcli validate --pedantic passes" appstreamcli validate --pedantic --no-net "$metainfo"
+said=$(appstreamcli validate --pedantic --no-net --no-color "$metainfo" 2>&1)
+check "appstreamcli validate --pedantic passes" equals "$?" 0
+check "appstreamcli validate --pedantic remarks nothing" equals "$(grep -E '^[EWIP]: ' <<<"$said")" ""
 check "the AppStream file launches the desktop entry" \
   grep -qF "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo"
 check "the AppStream file names the entry's program" grep -qF "<binary>glviewer</binary>" "$metainfo"
@@ -129,7 +131,10 @@ if check "the file manager's start opens the window" test -n "$win"; then
   check "from the file manager, no message" boxes_are 0
   xdotool mousemove "$centre_x" "$centre_y"
   key Escape
-  check "Esc ends it" within 10 bash -c "! kill -0 $pid 2>/dev/null"
+  # The launcher leaves the program to the system's first process, which may
+  # be slow to reap it: a process that is only a zombie has ended.
+  ended() { [ ! -e "/proc/$pid" ] || [ "$(sed 's/.*) //' "/proc/$pid/stat" | cut -d' ' -f1)" = Z ]; }
+  check "Esc ends it" within 10 ended
 fi
 
 summary

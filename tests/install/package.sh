@@ -8,8 +8,6 @@ build=$(realpath "$1")
 source "$(dirname "$0")/../support/drive-viewer.sh"
 make_work
 cached() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
-# Runs COMMAND; shows what it said only when it fails.
-quietly() { local said; said=$("$@" 2>&1) || { sed 's/^/  /' <<<"$said" >&2; return 1; }; }
 
 # Under a umask that leaves files group-writable, as some users have: the
 # package's modes must not depend on it.
@@ -81,8 +79,9 @@ check "desktop-file-validate passes on the packaged entry" quietly desktop-file-
 check "the packaged entry starts glviewer, from PATH, with the picture" equals "$(sed -n 's/^Exec=//p' "$entry")" "glviewer %f"
 check "the packaged entry starts it in /usr/share/glviewer" equals "$(sed -n 's/^Path=//p' "$entry")" /usr/share/glviewer
 check "the packaged entry opens JPEG pictures" equals "$(sed -n 's/^MimeType=//p' "$entry")" "image/jpeg;"
-check "appstreamcli validate --pedantic passes on the packaged AppStream file" \
-  quietly appstreamcli validate --pedantic --no-net "$work/root/usr/share/metainfo/$id.metainfo.xml"
+said=$(appstreamcli validate --pedantic --no-net --no-color "$work/root/usr/share/metainfo/$id.metainfo.xml" 2>&1)
+check "appstreamcli validate --pedantic passes on the packaged AppStream file" equals "$?" 0
+check "appstreamcli validate --pedantic remarks nothing on it" equals "$(grep -E '^[EWIP]: ' <<<"$said")" ""
 zcat "$work/root/usr/share/man/man1/glviewer.1.gz" >"$work/glviewer.1"
 check "mandoc -Tlint finds nothing in the packaged manual page" equals "$(mandoc -Tlint "$work/glviewer.1" 2>&1)" ""
 check "the packaged manual page names /usr/share/glviewer/tekstura.jpg" grep -qF /usr/share/glviewer/tekstura.jpg "$work/glviewer.1"
