@@ -4,7 +4,8 @@
 # ratios of all of them together. Arguments go to the frame benchmark.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/build.sh"
+"$root/scripts/install-deps.sh" --bench
+"$root/scripts/build.sh" -DGLVIEWER_BENCHMARKS=ON
 
 summary=$(mktemp)
 trap 'rm -f "$summary"' EXIT

@@ -14,7 +14,7 @@ set -euo pipefail
 seconds=${1:-120}
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-fuzz
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" --fuzz
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++-14 -DGLVIEWER_FUZZER=ON -DBUILD_TESTING=OFF -DGLVIEWER_BENCHMARKS=OFF >/dev/null

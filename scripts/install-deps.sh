@@ -1,37 +1,72 @@
 #!/usr/bin/env bash
-# Installs, on Debian 12, whatever the build, the viewer and its tests need and
-# the machine does not have yet. Safe to run again: it only installs what is missing.
+# Installs, on Debian 12, what the machine does not have yet of:
+#   install-deps.sh            building and running the viewer
+#   install-deps.sh --tests    that, and everything the test suite needs
+#   install-deps.sh --bench    that, and what the benchmarks need
+#   install-deps.sh --fuzz     that, and the fuzzer's compiler
+#   install-deps.sh --all      all of the above, and the 64-bit ARM cross-build
+#                              (scripts/install-deps-arm64.sh: it adds the arm64
+#                              architecture, which upgrades many amd64 packages)
+# Options may be combined. Safe to run again: it only installs what is missing.
 set -euo pipefail
 
-packages=(
+# Building and running the viewer (on X11, and on Wayland through Qt's
+# wayland platform).
+run=(
   build-essential cmake pkg-config
-  qt6-base-dev qt6-qpa-plugins
-  libgl-dev libglu1-mesa-dev libgl1-mesa-dri libjpeg62-turbo-dev libjpeg-turbo-progs
-  libgtest-dev libgmock-dev libbenchmark-dev
+  qt6-base-dev qt6-qpa-plugins qt6-wayland
+  libgl-dev libglu1-mesa-dev libgl1-mesa-dri libjpeg62-turbo-dev
+  libx11-dev libxcb1-dev
+  # The one extended-precision arithmetic on every processor
+  libmpfr-dev
   fonts-dejavu-core
-  xvfb xauth xdotool x11-utils imagemagick libx11-dev libxcb1-dev
-  # Other desktops: a nested Wayland compositor, a window manager, glxgears
-  qt6-wayland weston openbox mesa-utils
-  # Installing and packaging
+)
+
+# Every test of the suite: the test framework, a virtual X server and the
+# tools that drive it from outside, the independent JPEG codec the decoder is
+# compared with, a nested Wayland compositor and window managers, and what
+# the installation and packaging tests check with.
+tests=(
+  libgtest-dev libgmock-dev
+  xvfb xauth xdotool x11-utils imagemagick libjpeg-turbo-progs
+  weston openbox
   desktop-file-utils dpkg-dev file man-db
   # Checking the package as Debian and software centres do: lintian, the
   # AppStream validator and composer, the manual page linter, and GLib's
   # launcher that opens a picture with the desktop entry as file managers do
   lintian appstream appstream-compose mandoc libglib2.0-bin
-  # Fuzzing and the sanitizer build
-  clang-14 libclang-rt-14-dev libfuzzer-14-dev
-  # The one extended-precision arithmetic on every processor
-  libmpfr-dev
 )
+
+# The benchmarks: Google Benchmark, and glxgears to time start-up against.
+bench=(libbenchmark-dev mesa-utils xvfb xdotool x11-utils)
+
+# Fuzzing (libFuzzer comes with clang).
+fuzz=(clang-14 libclang-rt-14-dev libfuzzer-14-dev)
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+packages=("${run[@]}")
+arm64=0
+for option in "$@"; do
+  case $option in
+    --tests) packages+=("${tests[@]}") ;;
+    --bench) packages+=("${bench[@]}") ;;
+    --fuzz) packages+=("${fuzz[@]}") ;;
+    --all) packages+=("${tests[@]}" "${bench[@]}" "${fuzz[@]}"); arm64=1 ;;
+    *) sed -n '2,10s/^# \{0,1\}//p' "$0" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
-echo "Installing: ${missing[*]}"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  mapfile -t missing < <(printf '%s\n' "${missing[@]}" | sort -u)
+  echo "Installing: ${missing[*]}"
+  apt=($sudo apt-get -o DPkg::Lock::Timeout=600)
+  "${apt[@]}" update -qq
+  DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"
+fi
+[ "$arm64" -eq 0 ] || "$root/scripts/install-deps-arm64.sh"

@@ -7,7 +7,7 @@
 #   sudo apt-get install ./build/glviewer_*.deb    (as root: without sudo)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" --tests
 if [ -n "${GLVIEWER_MAINTAINER:-}" ]; then
   cmake -S "$root" -B "$root/build" -DGLVIEWER_MAINTAINER="$GLVIEWER_MAINTAINER" >/dev/null
 fi

@@ -1,16 +1,26 @@
 #!/usr/bin/env bash
-# Remakes docs/screenshot.png: the first frame of the viewer in a virtual X server.
+# Remakes docs/screenshot.png: the first frame of the viewer in a virtual X
+# server, taken once two pictures in a row agree.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-[ -x "$root/build/glviewer" ] || "$root/scripts/build.sh"
+"$root/scripts/install-deps.sh" --tests
+[ -x "$root/build/glviewer" ] || "$root/scripts/build.sh" --target glviewer
 mkdir -p "$root/docs"
 "$root/tests/support/with-xvfb.sh" bash -c '
-  cd "$1/assets" 2>/dev/null || cd "$1"
-  "$1/build/glviewer" & pid=$!
-  win=$(timeout 20 xdotool search --sync --onlyvisible --name "^OpenGL " | head -n 1)
-  sleep 0.5
-  import -window "$win" "$1/docs/screenshot.png"
-  "$1/build/tests/xclose" "$win" 2>/dev/null || kill "$pid"
-  wait "$pid" || true
+  source "$1/tests/support/checks.sh"
+  make_work
+  cd "$1/assets"
+  "$1/build/glviewer" >"$work/out" 2>"$work/err" &
+  pid=$!
+  win=$(wait_window "^OpenGL ") || { cat "$work/err" >&2; exit 1; }
+  drawn() {
+    import -window "$win" "$work/a.png" && import -window "$win" "$work/b.png" &&
+      same_pixels "$work/a.png" "$work/b.png" && is_colour "$work/b.png" 440 300 "[ \$b -gt 150 ]"
+  }
+  within 10 drawn || exit 1
+  cp "$work/b.png" "$1/docs/screenshot.png"
+  xdotool key Escape
+  wait_exit "$pid" 10
+  exited_with 0
 ' _ "$root"
 echo "wrote docs/screenshot.png"

@@ -4,5 +4,6 @@
 # grows after a warm-up. Arguments: [FRAMES [WARM-UP FRAMES]].
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/build.sh"
+"$root/scripts/install-deps.sh" --bench
+"$root/scripts/build.sh" -DGLVIEWER_BENCHMARKS=ON --target soak
 exec "$root/tests/support/with-xvfb.sh" "$root/build/bench/soak" "${1:-10000}" "${2:-1000}"

@@ -5,11 +5,8 @@
 # suite, the stored results of the input arithmetic must be the native
 # build's, bit for bit (same_bits_as_native).
 #
-# Left out under emulation: the two cases that count timer ticks behind a
-# message box during a fixed 300 or 400 ms, which an emulated box takes most
-# of to open, so that they time the emulator rather than the viewer; and the
-# installation and Debian package tests, which install the build on this
-# (amd64) machine and start it from there.
+# Left out under emulation: the installation and Debian package tests, which
+# install the build on this (amd64) machine and start it from there.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-arm64"
@@ -29,5 +26,4 @@ cmake --build "$build" -j "${JOBS:-8}"
 cd "$build"
 # The end-to-end scripts wait for each condition up to four times as long.
 export GLVIEWER_WAIT_SCALE=${GLVIEWER_WAIT_SCALE:-4}
-GTEST_FILTER='-Services.MessageBoxIsModalWithOneOkAndTimersTickMeanwhile:Keys.HelpShowsTheVersionsAndKeysWhileTheAnimationGoesOn' \
-  ctest --output-on-failure -j "${JOBS:-8}" -E '^(install_prefix|debian_package)$'
+ctest --output-on-failure -j "${JOBS:-8}" -E '^(install_prefix|debian_package)$'

@@ -1,14 +1,31 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the native suite,
-# then the same suite under AddressSanitizer and UBSan, then two minutes of
-# fuzzing the texture load, then the suite cross-built for 64-bit ARM under
-# emulation. Tests that need a display start a private virtual X server (or
-# a nested compositor) of their own.
+# Installs what is missing, builds into build/ and runs the test suite. Tests
+# that need a display start a private virtual X server (or a nested
+# compositor) of their own.
+#   test.sh         the native suite
+#   test.sh --all   then the same suite under AddressSanitizer and UBSan, two
+#                   minutes (FUZZ_SECONDS) of fuzzing the texture load, and the
+#                   suite cross-built for 64-bit ARM under emulation; this one
+#                   installs the arm64 architecture's packages too, which
+#                   upgrades many amd64 packages (the continuous integration
+#                   runs it)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/install-deps.sh"
-"$root/scripts/build.sh"
-(cd "$root/build" && ctest --output-on-failure -j "$(nproc)")
+all=0
+case ${1:-} in
+  "") ;;
+  --all) all=1 ;;
+  *) sed -n '5,11s/^# \{0,1\}//p' "$0" >&2; exit 2 ;;
+esac
+
+if [ "$all" -eq 1 ]; then
+  "$root/scripts/install-deps.sh" --all
+else
+  "$root/scripts/install-deps.sh" --tests
+fi
+"$root/scripts/build.sh" -DBUILD_TESTING=ON
+(cd "$root/build" && ctest --output-on-failure -j "${JOBS:-$(nproc)}")
+[ "$all" -eq 1 ] || exit 0
 
 echo "== sanitizer build"
 "$root/scripts/test-sanitize.sh"
@@ -16,7 +33,5 @@ echo "== sanitizer build"
 echo "== fuzzing the texture load"
 "$root/scripts/fuzz.sh" "${FUZZ_SECONDS:-120}"
 
-if [ -x "$root/scripts/test-arm64.sh" ]; then
-  echo "== 64-bit ARM under emulation"
-  "$root/scripts/test-arm64.sh"
-fi
+echo "== 64-bit ARM under emulation"
+"$root/scripts/test-arm64.sh"

@@ -9,7 +9,7 @@ make_work
 display=$DISPLAY
 
 # ---- Help, version and refusals: no window system is reachable ----
-nodisplay() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 10 "$viewer" "$@" >"$work/out" 2>"$work/err"; }
+nodisplay() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout "$(scaled 10)" "$viewer" "$@" >"$work/out" 2>"$work/err"; }
 nodisplay --help
 check "--help ends with 0 without a display" equals "$?" 0
 check "--help prints the usage in Polish" grep -q '^Użycie: glviewer' "$work/out"
@@ -40,7 +40,7 @@ check "-display opens the window on the server named there" \
 at() { xwininfo -id "$win" | sed -n 's/^ *Absolute upper-left \([XY]\): *//p' | paste -sd,; }
 if check "-qwindowgeometry: the window appears" start_in "$work/empty" "$viewer" --qwindowgeometry +300+200; then
   check "-qwindowgeometry places the window" equals "$(at)" "300,200"
-  xdotool mousemove 687 453
+  xdotool mousemove $((300 + 387)) $((200 + 253))
   key Escape
   await_end
 fi
@@ -58,7 +58,7 @@ picture_run() {  # picture_run WHAT FOLDER ARGUMENT
   key u
   check "$1: U wraps the sphere in the named picture's green" within 10 sphere_shows "$green" 4
   check "$1: no message" boxes_are 0
-  xdotool mousemove "$centre_x" "$centre_y"
+  pointer_at
   key Escape
   await_end
   check "$1: Esc ends with status 0" exited_with 0
@@ -81,14 +81,12 @@ fi
 if check "missing named picture: the window appears" start_in "$work/sample" "$viewer" "$work/missing.jpg"; then
   key y u
   check "missing named picture: one message" within 10 boxes_are 1
-  box=$(xdotool search --onlyvisible --name '^glviewer$' 2>/dev/null | head -n 1)
-  [ -n "$box" ] && xdotool windowfocus --sync "$box" 2>/dev/null
-  key Return
+  press_ok
   check "missing named picture: after OK no other message" within 5 boxes_are 0
   # The box keeps its one text; one line on stderr names the file and the cause.
   check "missing named picture: one line on stderr names it and the cause" \
     bash -c "[ \"\$(grep -c 'missing.jpg.*No such file' '$work/err')\" = 1 ] && ! grep -q missing.jpg '$work/out'"
-  xdotool mousemove "$centre_x" "$centre_y"
+  pointer_at
   key Escape
   await_end
   check "missing named picture: Esc ends with status 0" exited_with 0

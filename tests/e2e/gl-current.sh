@@ -43,13 +43,7 @@ check "no call is made without a current context on X11" without_context "$work/
 
 # ---- Wayland: a nested Weston with its animations off ----
 if command -v weston >/dev/null; then
-  export XDG_RUNTIME_DIR=$work/run
-  mkdir -m 700 "$XDG_RUNTIME_DIR"
-  printf '[shell]\nanimation=none\nclose-animation=none\nstartup-animation=none\nfocus-animation=none\n' >"$work/weston.ini"
-  weston --backend=x11-backend.so --use-pixman --width=1000 --height=700 --socket=wayland-watch \
-    --config="$work/weston.ini" --idle-time=0 --log="$work/weston.log" &
-  check "Weston starts" within 20 test -S "$XDG_RUNTIME_DIR/wayland-watch"
-  output=$(xwininfo -root -tree | sed -n 's/^ *\(0x[0-9a-f]*\) "Weston Compositor.*/\1/p' | head -n 1)
+  check "Weston starts" start_weston wayland-watch 1000 700
   # The pointer inside Weston's output, so that the keys go there.
   xdotool mousemove 0 0 mousemove 999 699
   WAYLAND_DISPLAY=wayland-watch QT_QPA_PLATFORM=wayland $(watched "$work/wayland") >"$work/out" 2>"$work/err" &

@@ -17,14 +17,13 @@ check "Openbox starts" within 20 wm_running
 start_viewer() {
   "$viewer" >"$work/out" 2>"$work/err" &
   pid=$!
-  win=$(timeout 20 xdotool search --sync --onlyvisible --name '^OpenGL ' 2>/dev/null | head -n 1)
-  [ -n "$win" ]
+  win=$(wait_window '^OpenGL ')
 }
 caption() { xdotool getwindowname "$win"; }
 client_size() { xwininfo -id "$win" | sed -n 's/^ *Width: *//p; s/^ *Height: *//p' | paste -sd x; }
 
 check "the window appears" start_viewer
-[ -n "${win:-}" ] || { echo "$passed passed, $((failed + 1)) failed"; exit 1; }
+[ -n "${win:-}" ] || { summary; exit 1; }
 
 # Where the frame and the client area stand.
 extents=$(xprop -id "$win" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ' ')
@@ -70,5 +69,4 @@ wait_exit "$pid" 10
 check "the close button ends the process with status 0" exited_with 0
 check "nothing on stderr" equals "$(cat "$work/err")" ""
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+summary

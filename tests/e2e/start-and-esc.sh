@@ -11,9 +11,9 @@ cd "$work" || exit 2
 
 "$viewer" >"$work/out" 2>"$work/err" &
 pid=$!
-win=$(timeout 120 xdotool search --sync --onlyvisible --name '^OpenGL ' 2>/dev/null | head -n 1)
+win=$(wait_window '^OpenGL ')
 check "the window appears with its caption" test -n "$win"
-[ -n "$win" ] || { cat "$work/err" >&2; echo "$passed passed, $((failed)) failed"; exit 1; }
+[ -n "$win" ] || { cat "$work/err" >&2; summary; exit 1; }
 check "the caption is 'OpenGL ' and the version" \
   grep -qE '^OpenGL [0-9]+\.[0-9]+' <<<"$(xdotool getwindowname "$win")"
 
@@ -22,12 +22,11 @@ blue_face() {
   import -window "$win" "$work/shot.png" &&
     [ "$(convert "$work/shot.png" -format '%[fx:p{440,300}.b > 0.6 && p{440,300}.r == 0 && p{440,300}.g == 0]' info:)" = 1 ]
 }
-check "the figure is drawn" within 60 blue_face
+check "the figure is drawn" within 10 blue_face
 
 # The viewer put the pointer on its client area, so the key goes to it.
 xdotool key Escape
-wait_exit "$pid" 60
+wait_exit "$pid" 10
 check "Esc ends the process with status 0" exited_with 0
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+summary

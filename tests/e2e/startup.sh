@@ -15,7 +15,7 @@ cd "$work" || exit 2
 ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 \
   CREATION_COUNT_FILE=$work/made LD_PRELOAD=$counter "$viewer" 2>"$work/err" &
 pid=$!
-win=$(timeout 20 xdotool search --sync --onlyvisible --name '^OpenGL ' 2>/dev/null | head -n 1)
+win=$(wait_window '^OpenGL ')
 check "the window appears" test -n "$win"
 xdotool key Escape
 wait_exit "$pid" 10
@@ -24,16 +24,15 @@ check "start-up makes one OpenGL context" equals "$(grep -c '^context' "$work/ma
 check "start-up makes one window of the client's size" equals "$(grep -c '^window 775x507$' "$work/made")" 1
 
 # ---- No display named at all ----
-env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= timeout 20 "$viewer" >"$work/out" 2>"$work/err"
+env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= timeout "$(scaled 20)" "$viewer" >"$work/out" 2>"$work/err"
 status=$?
 check "without DISPLAY the exit status is not 0" bash -c "[ $status -ne 0 ] && [ $status -ne 124 ] && [ $status -lt 128 ]"
 check "without DISPLAY stderr holds one line" equals "$(wc -l <"$work/err")" 1
 check "the line names the cause" grep -q 'DISPLAY is not set' "$work/err"
 
 # A display named on the command line is no missing DISPLAY.
-env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= timeout 20 "$viewer" -display :987 >"$work/out" 2>"$work/err"
+env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= timeout "$(scaled 20)" "$viewer" -display :987 >"$work/out" 2>"$work/err"
 check "with an unreachable -display stderr holds one line" equals "$(wc -l <"$work/err")" 1
 check "and the line names that display" grep -q ':987' "$work/err"
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+summary

@@ -17,14 +17,14 @@ fail() { echo "FAILED: $*" >&2; exit 1; }
 
 "$viewer" >"$work/out" 2>"$work/err" &
 pid=$!
-win=$(timeout 20 xdotool search --sync --onlyvisible --name '^OpenGL ' 2>/dev/null | head -n 1)
+win=$(wait_window '^OpenGL ')
 [ -n "$win" ] || fail "the viewer window did not appear"
 # The pointer rests on the middle of the window, where the viewer put it: the
 # keys go to the window under it, and it does not move during the storm.
 read -r X Y < <(xdotool getmouselocation --shell | sed -n 's/^[XY]=//p' | paste -sd ' ')
 
 shot() { import -window "$win" "rgb:$1"; }
-no_box() { ! xdotool search --onlyvisible --name '^glviewer$' >/dev/null 2>&1; }
+no_box() { ! visible_window '^glviewer$' >/dev/null; }
 same() { shot "$work/a.rgb" && shot "$work/b.rgb" && cmp -s "$work/a.rgb" "$work/b.rgb"; }
 shows() { shot "$work/now.rgb" && cmp -s "$work/now.rgb" "$1"; }
 
@@ -33,7 +33,7 @@ shows() { shot "$work/now.rgb" && cmp -s "$work/now.rgb" "$1"; }
 barrier() {
   xdotool key F1
   local box
-  box=$(timeout 60 xdotool search --sync --onlyvisible --name '^glviewer$' 2>/dev/null | head -n 1)
+  box=$(wait_window '^glviewer$' 60)
   [ -n "$box" ] || fail "the help box did not open"
   # The box opens over the picture, and where it stood the screen keeps its
   # pixels until the viewer draws again: moved into the screen's far corner,

@@ -10,13 +10,7 @@ needs weston
 viewer=$(realpath "$1")
 make_work
 
-export XDG_RUNTIME_DIR=$work/run
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-weston --backend=x11-backend.so --use-pixman --width=1280 --height=1000 --socket=wayland-glviewer \
-  --no-config --idle-time=0 --log="$work/weston.log" &
-check "Weston starts" within 20 test -S "$XDG_RUNTIME_DIR/wayland-glviewer"
-output=$(xwininfo -root -tree | sed -n 's/^ *\(0x[0-9a-f]*\) "Weston Compositor.*/\1/p' | head -n 1)
-[ -n "$output" ] || { cat "$work/weston.log" >&2; echo "0 passed, 1 failed"; exit 1; }
+check "Weston starts, its animations off" start_weston wayland-glviewer 1280 1000 || { summary; exit 1; }
 
 cp "$support/../../assets/tekstura.jpg" "$work/"
 cd "$work" || exit 2
@@ -49,15 +43,16 @@ shot() {  # shot NAME
   convert "$work/raw.png" -crop "${cw}x${ch}+${cx}+${cy}" +repage -fill magenta -draw "$mask" "$work/$1.png"
 }
 
-# Takes the picture NAME until COMMAND succeeds, 5 s at most.
-shows() {  # shows NAME COMMAND...
-  local name=$1 limit=$(($(date +%s%N) + 5000000000))
-  shift
-  while :; do
-    shot "$name"
-    "$@" 2>/dev/null && return 0
-    [ "$(date +%s%N)" -lt "$limit" ] || { "$@"; return 1; }
-  done
+# Takes the picture NAME until COMMAND succeeds, 5 s at most (scaled).
+shows() { within 5 shot_and "$@"; }  # shows NAME COMMAND...
+shot_and() { shot "$1" && "${@:2}"; }
+
+# Takes the picture NAME until two in a row have the same pixels: then no
+# frame is on its way and nothing else changes it. A reference picture is
+# taken so.
+steady() {  # steady NAME
+  shot "$1" && mv "$work/$1.png" "$work/$1-before.png" && shot "$1" &&
+    same_pixels "$work/$1-before.png" "$work/$1.png"
 }
 
 # Compares picture NAME with the first frame, the pointer painted over in both.
@@ -85,8 +80,9 @@ start_viewer() {
 # ---- A normal run, ended with Esc ----
 blue='[ $b -gt 150 ] && [ $r -eq 0 ] && [ $g -eq 0 ]'
 check "the window appears on Weston" start_viewer
-[ -n "${cx:-}" ] || { cat "$work/err" >&2; echo "$passed passed, $((failed)) failed"; exit 1; }
+[ -n "${cx:-}" ] || { cat "$work/err" >&2; summary; exit 1; }
 check "right slanted face is blue" shows first is_colour first.png 440 300 "$blue"
+check "the first frame holds still" within 5 steady first
 check "background is black" is_colour first.png 20 20 '[ $r -eq 0 ] && [ $g -eq 0 ] && [ $b -eq 0 ]'
 check "left slanted face is red over yellow" is_colour first.png 330 300 '[ $r -gt 150 ] && [ $g -gt 20 ] && [ $g -lt $r ] && [ $b -eq 0 ]'
 check "start-up prints at most one line on stderr" bash -c "[ \$(wc -l <'$work/err') -le 1 ]"
@@ -122,7 +118,6 @@ check "the pointer on the right turns the camera" shows side changed side
 key y
 check "Y shows the sphere" shows sphere differ side.png sphere.png
 key u
-saturated='m=$r; [ $g -gt $m ] && m=$g; [ $b -gt $m ] && m=$b; n=$r; [ $g -lt $n ] && n=$g; [ $b -lt $n ] && n=$b; [ $((m - n)) -gt 60 ]'
 coloured() {
   local n=0
   for p in "370 240" "405 240" "370 270" "405 270"; do
@@ -138,7 +133,7 @@ check "Esc ends the process with status 0" exited_with 0
 check "the run prints at most one line on stderr" bash -c "[ \$(wc -l <'$work/err') -le 1 ]" || cat "$work/err" >&2
 
 # ---- The title bar's close button ends the run as well ----
-# Weston fades a closed window out; the next one is looked for once it is gone.
+# The next window is looked for once the last one is gone.
 gone() { ! find_client; }
 within 10 gone
 check "the window appears again" start_viewer
@@ -174,5 +169,4 @@ if [ -n "${cx:-}" ]; then
     import -window "$output" "$work/close-failed.png"
 fi
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+summary

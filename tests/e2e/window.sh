@@ -33,7 +33,7 @@ differs() {  # differs EARLIER LATER
 
 # ---- A normal run ----
 check "the window appears with its caption" start_viewer
-[ -n "${win:-}" ] || { echo "0 passed, $((failed)) failed"; exit 1; }
+[ -n "${win:-}" ] || { summary; exit 1; }
 
 caption=$(xdotool getwindowname "$win")
 check "caption is 'OpenGL ' and the driver's version" grep -qE '^OpenGL [0-9]+\.[0-9]+' <<<"$caption"
@@ -48,7 +48,7 @@ check "minimum size is the client size" grep -q 'minimum size: 775 by 507' <<<"$
 check "maximum size is the client size" grep -q 'maximum size: 775 by 507' <<<"$hints"
 
 eval "$(xdotool getmouselocation --shell)"
-check "cursor on the centre of the client area" equals "$X,$Y" "$((192 + 387)),$((125 + 253))"
+check "cursor on the centre of the client area" equals "$X,$Y" "$centre_x,$centre_y"
 
 check "right slanted face is blue" within 10 shows shot.png 440 300 '[ $b -gt 150 ] && [ $r -eq 0 ] && [ $g -eq 0 ]'
 check "background is black" is_colour shot.png 20 20 '[ $r -eq 0 ] && [ $g -eq 0 ] && [ $b -eq 0 ]'
@@ -79,34 +79,33 @@ shoot spin1.png
 check "Q starts the animation" within 5 differs spin1.png spin2.png
 
 key F1
-box=$(timeout 10 xdotool search --sync --onlyvisible --name '^glviewer$' 2>/dev/null | head -n 1)
+box=$(wait_window '^glviewer$' 10)
 check "F1 opens the help box" test -n "$box"
 shoot behind1.png
 check "the animation goes on behind the help box" within 5 differs behind1.png behind2.png
-no_box() { ! xdotool search --onlyvisible --name '^glviewer$' >/dev/null 2>&1; }
 if [ -n "$box" ]; then
-  xdotool windowfocus --sync "$box" 2>/dev/null
-  key Return
+  press_ok
   check "Return closes the help box" within 5 no_box
 fi
-xdotool mousemove $((192 + 387)) $((125 + 253))
+pointer_at
 key q
 
 # ---- Real pointer motion and wheel clicks ----
 version=${caption#OpenGL }
 version=${version%%:  Kamera*}
-xdotool mousemove 192 125
+pointer_at 0 0
 check "the pointer at the top-left corner turns the camera" \
   within 5 caption_is "OpenGL $version:  Kamera  odl=10, Phi=135, Theta=127"
-xdotool mousemove $((192 + 387 + 200)) $((125 + 253))
+pointer_at $((387 + 200))
 check "right of the centre on its row" within 5 caption_ends 'Phi=0, Theta=47'
 
 # With the left button held from inside, moves outside the client area still count.
-xdotool mousemove $((192 + 387)) $((125 + 253)) mousedown 1
+pointer_at
+xdotool mousedown 1
 xdotool mousemove 100 100
 check "a drag outside the client area steers on" within 5 caption_ends 'Phi=138, Theta=149'
 xdotool mouseup 1
-xdotool mousemove $((192 + 387)) $((125 + 253))
+pointer_at
 
 key Escape
 await_end
@@ -115,10 +114,10 @@ check "a normal run prints nothing on stderr about OpenGL" bash -c "! grep -q Op
 
 # ---- The close button's message ends the run as well ----
 check "the window appears again, in a Polish locale" start_viewer LC_ALL=pl_PL.UTF-8
-xdotool mousemove $((192 + 387)) $((125 + 253))
+pointer_at
 xdotool click 4
 xdotool click 5
-xdotool mousemove $((192 + 388)) $((125 + 253))
+pointer_at 388
 check "a wheel step out and one back, with the Polish separator" \
   within 5 caption_ends 'odl=9,89999961853027, Phi=0, Theta=0'
 close_viewer
@@ -134,11 +133,10 @@ check "started beside a picture" start_viewer
 if [ -n "${win:-}" ]; then
   key y
   # From the +x axis the sphere stands clear of the figure.
-  xdotool mousemove $((192 + 774)) $((125 + 253))
+  pointer_at 774
   check "Y shows a plain white sphere" \
     within 5 shows plain.png 387 233 '[ $r -eq $g ] && [ $g -eq $b ] && [ $r -gt 100 ]'
   key u
-  saturated='m=$r; [ $g -gt $m ] && m=$g; [ $b -gt $m ] && m=$b; n=$r; [ $g -lt $n ] && n=$g; [ $b -lt $n ] && n=$b; [ $((m - n)) -gt 60 ]'
   coloured() {  # at least two of four points on the sphere, off the grid lines
     local n=0
     shoot textured.png || return
@@ -150,7 +148,7 @@ if [ -n "${win:-}" ]; then
   check "U wraps the sphere in the picture's colours" within 5 coloured
   # The picture is loaded before the textured frame is drawn: a message would be open by now.
   check "a present picture opens no message" equals "$(boxes)" 0
-  xdotool mousemove $((192 + 387)) $((125 + 253))
+  pointer_at
   key Escape
   await_end
 fi
@@ -159,20 +157,17 @@ here=$work/empty
 check "started in an empty folder" start_viewer
 if [ -n "${win:-}" ]; then
   key q u y
-  boxes_are() { equals "$(boxes)" "$1"; }
   check "without the picture, U and Y open a message" within 10 boxes_are 1
   # Frames go on behind it (the animation runs): none of them opens another.
   shoot waiting1.png
   check "frames go on behind the message" within 5 differs waiting1.png waiting2.png
   check "exactly one message" boxes_are 1
-  box=$(xdotool search --onlyvisible --name '^glviewer$' 2>/dev/null | head -n 1)
-  [ -n "$box" ] && xdotool windowfocus --sync "$box" 2>/dev/null
-  key Return
+  press_ok
   check "OK closes it" within 5 boxes_are 0
   shoot after1.png
   check "frames go on after it" within 5 differs after1.png after2.png
   check "after OK no other message follows" boxes_are 0
-  xdotool mousemove $((192 + 387)) $((125 + 254))
+  pointer_at 387 254
   key q Escape
   await_end
   check "and Esc still ends the run with status 0" exited_with 0
@@ -190,11 +185,10 @@ if [ -n "${win:-}" ]; then
 fi
 
 # ---- No display at all ----
-DISPLAY=:987 timeout 20 "$viewer" >"$work/out" 2>"$work/err"
+DISPLAY=:987 timeout "$(scaled 20)" "$viewer" >"$work/out" 2>"$work/err"
 status=$?
 check "without a display the exit status is not 0" bash -c "[ $status -ne 0 ] && [ $status -ne 124 ] && [ $status -lt 128 ]"
 check "without a display stderr holds one line" equals "$(wc -l <"$work/err")" 1
 check "without a display the line says so" grep -q 'no display' "$work/err"
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+summary

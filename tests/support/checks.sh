@@ -1,6 +1,7 @@
 # Shell helpers for the end-to-end runs: counted checks, waiting for a
-# condition with a time limit, and reading pixels of a picture.
-# Source it; it keeps the counts in $passed and $failed.
+# condition with a time limit (a window among them), and reading pixels of a
+# picture. Source it; it keeps the counts in $passed and $failed, and
+# `summary` ends a script with them.
 
 passed=0
 failed=0
@@ -15,6 +16,9 @@ check() {  # check DESCRIPTION COMMAND...
     echo "FAILED: $what" >&2
   fi
 }
+
+# Prints the counts; fails when a check failed. The last line of every script.
+summary() { echo "$passed passed, $failed failed"; [ "$failed" -eq 0 ]; }
 
 equals() { [ "$1" = "$2" ] || { echo "  got '$1', expected '$2'" >&2; return 1; }; }
 
@@ -51,6 +55,46 @@ within() {  # within LIMIT COMMAND...
   done
 }
 
+# LIMIT seconds, scaled: for a `timeout` that guards a command which should
+# end by itself.
+scaled() { echo $(($1 * wait_scale)); }
+
+# Prints the id of a visible window whose name matches PATTERN (a regular
+# expression, as xdotool reads it) once there is one; fails when none shows
+# up within LIMIT seconds (20 unless given). Every wait for a window goes
+# through here, so that GLVIEWER_WAIT_SCALE reaches it.
+wait_window() {  # wait_window PATTERN [LIMIT]
+  within "${2:-20}" visible_window "$1"
+}
+visible_window() {  # visible_window PATTERN: prints one such window's id, or fails
+  local id
+  id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+  [ -n "$id" ] && echo "$id"
+}
+
+# Starts a nested Weston (its X11 back end in this X server) of WIDTH x
+# HEIGHT with settings of its own, not whatever the home folder holds, and
+# none of its animations: while a new window fades in, Weston shows it darker
+# than the frame the client drew, and a closed window fades out in place of
+# the next. Its socket is SOCKET in a private XDG_RUNTIME_DIR under $work, its
+# log $work/weston.log; sets output to the id of its output window. Fails
+# (showing the log) when Weston does not come up.
+start_weston() {  # start_weston SOCKET WIDTH HEIGHT
+  export XDG_RUNTIME_DIR=$work/run
+  mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+  printf '[shell]\nanimation=none\nclose-animation=none\nstartup-animation=none\nfocus-animation=none\n' \
+    >"$work/weston.ini"
+  weston --backend=x11-backend.so --use-pixman --width="$2" --height="$3" --socket="$1" \
+    --config="$work/weston.ini" --idle-time=0 --log="$work/weston.log" &
+  within 20 test -S "$XDG_RUNTIME_DIR/$1" && within 20 weston_output ||
+    { cat "$work/weston.log" >&2; return 1; }
+}
+# Weston's output window (xdotool does not see its UTF-8 name).
+weston_output() {
+  output=$(xwininfo -root -tree | sed -n 's/^ *\(0x[0-9a-f]*\) "Weston Compositor.*/\1/p' | head -n 1)
+  [ -n "$output" ]
+}
+
 # Ends the run with status 2 (it cannot be made here) unless COMMAND is installed.
 needs() {  # needs COMMAND
   command -v "$1" >/dev/null || { echo "$1 is not installed" >&2; exit 2; }
@@ -84,9 +128,16 @@ is_colour() {  # is_colour PICTURE X Y TEST-ON-R-G-B
   eval "$4" || { echo "  pixel ($2, $3) is $r $g $b" >&2; return 1; }
 }
 
+# A test on R G B for is_colour: one component stands more than 60 above
+# another, as in the sample picture's colours and in no shade of grey.
+saturated='m=$r; [ $g -gt $m ] && m=$g; [ $b -gt $m ] && m=$b; n=$r; [ $g -lt $n ] && n=$g; [ $b -lt $n ] && n=$b; [ $((m - n)) -gt 60 ]'
+
 # Succeeds when two pictures differ in at least one pixel.
 differ() {
   local n
   n=$(compare -metric AE "$1" "$2" null: 2>&1)
   [[ $n =~ ^[0-9]+$ ]] && [ "$n" -gt 0 ] || { echo "  compare says '$n'" >&2; return 1; }
 }
+
+# Succeeds when two pictures have the same pixels (their files may differ).
+same_pixels() { equals "$(compare -metric AE "$1" "$2" null: 2>&1)" 0; }

@@ -5,13 +5,14 @@
 source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
 fails() { ! "$@" 2>/dev/null; }  # fails COMMAND...: it must not succeed
-summary() { echo "$passed passed, $failed failed"; [ "$failed" -eq 0 ]; }
 
 # Where the client area stands and its centre: the window's designed place.
 client_x=192
 client_y=125
 centre_x=$((client_x + 387))
 centre_y=$((client_y + 253))
+# Puts the pointer at X Y of the client area (its centre unless given).
+pointer_at() { xdotool mousemove $((client_x + ${1:-387})) $((client_y + ${2:-253})); }
 
 # Real key presses (XTEST) to the window under the pointer.
 key() { xdotool key --delay 50 "$@"; }
@@ -19,8 +20,16 @@ key() { xdotool key --delay 50 "$@"; }
 # The number of message boxes open (their caption is the program's name).
 boxes() { xdotool search --onlyvisible --name '^glviewer$' 2>/dev/null | wc -l; }
 boxes_are() { equals "$(boxes)" "$1"; }
+no_box() { [ "$(boxes)" -eq 0 ]; }
 
-shoot() { timeout 10 import -window "$win" "$1"; }
+# Presses Return in the open message box, given the focus first: its OK.
+press_ok() {
+  local box
+  box=$(visible_window '^glviewer$') && xdotool windowfocus --sync "$box" 2>/dev/null
+  key Return
+}
+
+shoot() { timeout "$(scaled 10)" import -window "$win" "$1"; }
 shows() { shoot "$1" && is_colour "$@"; }  # shows PICTURE X Y TEST-ON-R-G-B
 
 # start_in FOLDER COMMAND...: runs COMMAND (the viewer) in FOLDER, its stdout and
@@ -31,8 +40,7 @@ start_in() {
   shift
   (cd "$folder" && exec "$@" >"$work/out" 2>"$work/err") &
   pid=$!
-  win=$(timeout $((20 * wait_scale)) xdotool search --sync --onlyvisible --name '^OpenGL ' 2>/dev/null | head -n 1)
-  [ -n "$win" ]
+  win=$(wait_window '^OpenGL ')
 }
 
 # Waits for the viewer to end; sets status to its exit status, or to timeout
@@ -43,7 +51,7 @@ await_end() { wait_exit "$pid" 10; }
 # clear of the figure; fails unless a plain white sphere comes into view.
 show_sphere() {
   key y
-  xdotool mousemove $((client_x + 774)) "$centre_y"
+  pointer_at 774
   within 10 shows "$work/sphere.png" 387 233 '[ $r -eq $g ] && [ $g -eq $b ] && [ $r -gt 100 ]'
 }
 
@@ -58,7 +66,6 @@ sphere_shows() {
   done
   [ "$n" -ge "$2" ] || { echo "  $n of the sphere's points pass" >&2; return 1; }
 }
-saturated='m=$r; [ $g -gt $m ] && m=$g; [ $b -gt $m ] && m=$b; n=$r; [ $g -lt $n ] && n=$g; [ $b -lt $n ] && n=$b; [ $((m - n)) -gt 60 ]'
 
 # window_icon_matches WINDOW PNG: the window's _NET_WM_ICON holds a picture of
 # the PNG's size whose opaque pixels are the PNG's.

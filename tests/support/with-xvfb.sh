@@ -4,17 +4,16 @@
 # status is passed on.
 set -u
 command -v Xvfb >/dev/null || { echo "with-xvfb: Xvfb is not installed (package xvfb)" >&2; exit 2; }
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
 dir=$(mktemp -d)
 trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; rm -rf "$dir"' EXIT
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/xvfb.log" &
 xvfb=$!
-for _ in $(seq 1 100); do
-  [ -s "$dir/display" ] && break
-  kill -0 "$xvfb" 2>/dev/null || { cat "$dir/xvfb.log" >&2; exit 2; }
-  sleep 0.05
-done
-[ -s "$dir/display" ] || { echo "with-xvfb: the X server did not start" >&2; exit 2; }
+# The server writes its display number once it takes clients.
+settled() { [ -s "$dir/display" ] || ! kill -0 "$xvfb" 2>/dev/null; }
+within 10 settled
+[ -s "$dir/display" ] || { echo "with-xvfb: the X server did not start" >&2; cat "$dir/xvfb.log" >&2; exit 2; }
 
 export DISPLAY=":$(tr -d '[:space:]' <"$dir/display")"
 unset WAYLAND_DISPLAY
