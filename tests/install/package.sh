@@ -102,7 +102,7 @@ check "lintian reports no error and no warning" equals "$(grep -E '^[EW]: ' "$wo
 if [ "$(cached GLVIEWER_HARDENING)" = ON ]; then
   check "lintian -EIL +pedantic reports nothing at all" equals "$(cat "$work/lintian.txt")" ""
 fi
-[ -s "$work/lintian.txt" ] && sed 's/^/  lintian: /' "$work/lintian.txt" >&2
+[ "$failed" -ne 0 ] && sed 's/^/  lintian: /' "$work/lintian.txt" >&2
 
 # ---- apt resolves it on this system ----
 . /etc/os-release
