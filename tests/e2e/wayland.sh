@@ -10,6 +10,22 @@ needs weston
 viewer=$(realpath "$1")
 make_work
 
+blue='[ $b -gt 150 ] && [ $r -eq 0 ] && [ $g -eq 0 ]'
+
+# ---- The same viewer on X11 first: its first frame, once it holds still,
+# is what the Wayland window must show ----
+QT_QPA_PLATFORM=xcb "$viewer" >"$work/x11-out" 2>"$work/x11-err" &
+x11pid=$!
+x11win=$(wait_window '^OpenGL ')
+x11_steady() {
+  import -window "$x11win" "$work/x11-before.png" && import -window "$x11win" "$work/x11.png" &&
+    same_pixels "$work/x11-before.png" "$work/x11.png" && is_colour "$work/x11.png" 440 300 "$blue"
+}
+check "the X11 window's first frame holds still" within 10 x11_steady
+xdotool key Escape
+wait_exit "$x11pid" 10
+check "the X11 run ends with status 0" equals "$status" 0
+
 check "Weston starts, its animations off" start_weston wayland-glviewer 1280 1000 || { summary; exit 1; }
 
 cp "$support/../../assets/tekstura.jpg" "$work/"
@@ -78,11 +94,12 @@ start_viewer() {
 }
 
 # ---- A normal run, ended with Esc ----
-blue='[ $b -gt 150 ] && [ $r -eq 0 ] && [ $g -eq 0 ]'
 check "the window appears on Weston" start_viewer
 [ -n "${cx:-}" ] || { cat "$work/err" >&2; summary; exit 1; }
 check "right slanted face is blue" shows first is_colour first.png 440 300 "$blue"
 check "the first frame holds still" within 5 steady first
+convert "$work/x11.png" -fill magenta -draw "$mask" "$work/x11-masked.png"
+check "and equals the X11 window's first frame" same_pixels "$work/x11-masked.png" "$work/first.png"
 check "background is black" is_colour first.png 20 20 '[ $r -eq 0 ] && [ $g -eq 0 ] && [ $b -eq 0 ]'
 check "left slanted face is red over yellow" is_colour first.png 330 300 '[ $r -gt 150 ] && [ $g -gt 20 ] && [ $g -lt $r ] && [ $b -eq 0 ]'
 check "start-up prints at most one line on stderr" bash -c "[ \$(wc -l <'$work/err') -le 1 ]"
