@@ -31,6 +31,10 @@ tests=(
   xvfb xauth xdotool x11-utils imagemagick libjpeg-turbo-progs libxfixes-dev
   weston openbox
   desktop-file-utils dpkg-dev file man-db
+  # Checking the package as Debian and software centres do: lintian, the
+  # AppStream validator and composer, the manual page linter, and GLib's
+  # launcher that opens a picture with the desktop entry as file managers do
+  lintian appstream appstream-compose mandoc libglib2.0-bin
 )
 
 # The benchmarks: Google Benchmark, and glxgears to time start-up against.
