@@ -2,11 +2,22 @@
 #include "app/Unit1.h"
 
 #include "app/CommandLine.h"
+#include "platform/Cursor.h"
 #include "platform/GL.h"
 
 #include <cstdio>
 #include <exception>
 #include <new>
+
+namespace {
+
+// From about this size on, a load and GLU's build take a tenth of a second
+// or more: the pointer shows that the program is busy meanwhile.
+constexpr long long BusyCursorPixels = 1600 * 1200;
+
+const char* const Unreadable = "Nie można odczytać pliku tekstury: ";
+
+}  // namespace
 
 void TForm1::DrawSphere(float Radius)
 {
@@ -17,31 +28,33 @@ void TForm1::DrawSphere(float Radius)
     GLUquadric* q = gluNewQuadric();
     gluQuadricDrawStyle(q, GLU_FILL);
 
-    // The texture image is given afresh on every textured frame; no
-    // texture object keeps it between frames.
+    // The default texture keeps the picture's levels between frames: it is
+    // given them once, on the first textured frame after the load.
     const bool textured = SphereTextured;
     if (textured) {
         gluQuadricTexture(q, GL_TRUE);
         glEnable(GL_TEXTURE_2D);
-        if (TexturePixels.empty()) {
-            TextureLevels.clear();
-            const std::uint32_t frame = FramesBegun;
+        // A failure's message box draws frames of its own while it is open.
+        // When one was drawn, this frame goes no further, and RenderScene
+        // ends without presenting anything (docs/design.md).
+        const std::uint32_t frame = FramesBegun;
+        if (!TextureHeld && TexturePixels.empty())
             LoadTexture();
-            // A failed load's message box draws frames of its own while it is
-            // open. When one was drawn, this frame goes no further, and
-            // RenderScene ends without presenting anything (docs/design.md).
-            if (FramesBegun != frame) {
-                gluDeleteQuadric(q);
-                glDisable(GL_TEXTURE_2D);
-                return;
-            }
+        if (FramesBegun == frame) {
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            // GLU's mipmap builder, unlike OpenGL itself, crashes without a
+            // current context (after the window has closed, or when none could be made).
+            if (!TexturePixels.empty() && wglGetCurrentContext() != HGLRC{})
+                BuildTextureLevels();
         }
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        // GLU's mipmap builder, unlike OpenGL itself, crashes without a current
-        // context (after the window has closed, or when none could be made).
-        if (!TexturePixels.empty() && wglGetCurrentContext() != HGLRC{})
-            SpecifyTextureLevels();
+        // Back to normal before the picture's first frame is shown.
+        SetBusyCursor(false);
+        if (FramesBegun != frame) {
+            gluDeleteQuadric(q);
+            glDisable(GL_TEXTURE_2D);
+            return;
+        }
     }
 
     gluSphere(q, Radius, 30, 30);
@@ -52,112 +65,63 @@ void TForm1::DrawSphere(float Radius)
         glDisable(GL_TEXTURE_2D);
 }
 
-void TForm1::SpecifyTextureLevels()
+void TForm1::BuildTextureLevels()
 {
-    // GLU's builder rescales and filters the whole picture in software, far
-    // too slowly to run on every animation tick with a large picture. It runs
-    // on the first textured frame of a picture; OpenGL then holds exactly the
-    // levels it made, and they are read back once and handed over again, level
-    // by level, on every later frame.
-    if (TextureLevels.empty()) {
-        gluBuild2DMipmaps(GL_TEXTURE_2D, 3, TextureWidth, TextureHeight, GL_RGBA, GL_UNSIGNED_BYTE,
-                          TexturePixels.data());
-        KeepTextureLevels();
-        return;
-    }
-    for (std::size_t level = 0; level < TextureLevels.size(); ++level) {
-        const TTextureLevel& l = TextureLevels[level];
-        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 3, l.Width, l.Height, 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, l.Pixels.data());
+    // GLU rescales and filters the whole picture in software, far too slowly
+    // to run on every animation tick with a large picture; OpenGL keeps what
+    // it builds, and the decoded picture is not needed any more.
+    const GLint built = gluBuild2DMipmaps(GL_TEXTURE_2D, 3, TextureWidth, TextureHeight, GL_RGBA,
+                                          GL_UNSIGNED_BYTE, TexturePixels.data());
+    // GLU does not look whether OpenGL could store a level.
+    const bool stored = glGetError() != GL_OUT_OF_MEMORY;
+    std::vector<std::uint32_t>().swap(TexturePixels);
+    if (built == GLU_OUT_OF_MEMORY || !stored) {
+        TextureFailed(std::string(Unreadable) + "za mało pamięci");
+    } else if (built != 0) {
+        const auto* text = reinterpret_cast<const char*>(gluErrorString(static_cast<GLenum>(built)));
+        TextureFailed(std::string(Unreadable) + "błąd biblioteki GLU (" + (text ? text : "?") + ")");
+    } else {
+        TextureHeld = true;
     }
 }
 
-void TForm1::KeepTextureLevels()
+// The one failure path of the picture: texturing off first, so that neither
+// the next frame nor one drawn behind the message tries again, the fields as
+// before the load, and one message.
+void TForm1::TextureFailed(const std::string& message)
 {
-    GLint width = 0, height = 0;
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
-    if (width <= 0 || height <= 0)
-        return;  // GLU built nothing: it is asked again on the next frame
-    // GLU halves its largest level down to 1 x 1. Deeper levels that OpenGL
-    // may still hold belong to an earlier picture and are not read.
-    std::vector<TTextureLevel> levels;
-    for (;;) {
-        TTextureLevel l;
-        l.Width = width;
-        l.Height = height;
-        l.Pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-        // Whole RGBA pixels: rows are packed whatever the pack alignment.
-        glGetTexImage(GL_TEXTURE_2D, static_cast<GLint>(levels.size()), GL_RGBA, GL_UNSIGNED_BYTE,
-                      l.Pixels.data());
-        levels.push_back(std::move(l));
-        if (width == 1 && height == 1)
-            break;
-        width = width > 1 ? width / 2 : 1;
-        height = height > 1 ? height / 2 : 1;
-    }
-    TextureLevels = std::move(levels);
+    SphereTextured = false;
+    std::vector<std::uint32_t>().swap(TexturePixels);
+    TextureWidth = TextureHeight = 0;
+    SetBusyCursor(false);
+    ShowMessage(message);
 }
-
-namespace {
-
-// The message for a picture that was found but cannot be had.
-std::string UnreadableTexture(std::exception_ptr failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const EJPEGDecodeError& e) {
-        return e.what();
-    } catch (const std::bad_alloc&) {
-        return "Nie można odczytać pliku tekstury: za mało pamięci";
-    } catch (const std::exception& e) {
-        return std::string("Nie można odczytać pliku tekstury: nieoczekiwany błąd (") + e.what() + ")";
-    } catch (...) {
-        return "Nie można odczytać pliku tekstury: nieznany błąd";
-    }
-}
-
-}  // namespace
 
 void TForm1::LoadTexture()
 {
-    // The whole file is read and its header parsed; nothing is decoded yet.
-    // "tekstura.jpg" from the current folder, or the picture the command line named.
-    TJPEGImage image;
-    std::string failure;
     try {
+        // The whole file is read and its header parsed; nothing is decoded yet.
+        // "tekstura.jpg" from the current folder, or the picture the command line named.
+        TJPEGImage image;
         image.LoadFromFile(TextureFileName);
+        if (static_cast<long long>(image.Width()) * image.Height() >= BusyCursorPixels)
+            SetBusyCursor(true);
+        // Decode at full size: R, G, B, 255 in memory, row 0 the top row.
+        TexturePixels = image.DecodeRGBA();
+        TextureWidth = image.Width();
+        TextureHeight = image.Height();
     } catch (const EJPEGLoadError& e) {
         // Every file that cannot be loaded gets this one message; stderr names
-        // the real cause. The switch goes first: frames drawn while the
-        // message is open must not load again.
+        // the real cause.
         std::fprintf(stderr, "glviewer: %s\n", e.what());
-        SphereTextured = false;
-        ShowMessage("Brak pliku tekstury");
-        return;
+        TextureFailed("Brak pliku tekstury");
+    } catch (const EJPEGDecodeError& e) {
+        TextureFailed(e.what());
+    } catch (const std::bad_alloc&) {
+        TextureFailed(std::string(Unreadable) + "za mało pamięci");
+    } catch (const std::exception& e) {
+        TextureFailed(std::string(Unreadable) + "nieoczekiwany błąd (" + e.what() + ")");
     } catch (...) {
-        failure = UnreadableTexture(std::current_exception());
+        TextureFailed(std::string(Unreadable) + "nieznany błąd");
     }
-
-    // Decode at full size: R, G, B, 255 in memory, row 0 the top row.
-    std::vector<std::uint32_t> pixels;
-    if (failure.empty()) {
-        try {
-            pixels = image.DecodeRGBA();
-        } catch (...) {
-            failure = UnreadableTexture(std::current_exception());
-        }
-    }
-    // Whatever went wrong (memory included), texturing off first and one
-    // message, so that neither the next frame nor one behind the message
-    // tries again.
-    if (!failure.empty()) {
-        SphereTextured = false;
-        ShowMessage(failure);
-        return;
-    }
-
-    TextureWidth = image.Width();
-    TextureHeight = image.Height();
-    TexturePixels = std::move(pixels);
 }

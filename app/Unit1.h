@@ -26,18 +26,14 @@ public:
     bool FaceColours = false;
     bool SphereVisible = false;
     bool SphereTextured = false;
-    std::vector<std::uint32_t> TexturePixels;  // row-major, top row first; bytes R, G, B, 255
-    std::int32_t TextureWidth = 0;
+    // The decoded picture, from its load until GLU has built OpenGL's levels
+    // of it on the same frame; row-major, top row first; bytes R, G, B, 255.
+    std::vector<std::uint32_t> TexturePixels;
+    std::int32_t TextureWidth = 0;   // the picture's own size, kept once OpenGL holds it
     std::int32_t TextureHeight = 0;
-    // The mipmap levels GLU's builder makes of the picture, largest first,
-    // each as OpenGL reads GL_RGBA bytes. Made once per loaded picture and
-    // handed to OpenGL again on every textured frame; emptied by each load.
-    struct TTextureLevel {
-        std::int32_t Width = 0;
-        std::int32_t Height = 0;
-        std::vector<std::uint32_t> Pixels;
-    };
-    std::vector<TTextureLevel> TextureLevels;
+    // OpenGL's default texture holds GLU's levels of the picture: later
+    // textured frames draw with them, and nothing is loaded or built again.
+    bool TextureHeld = false;
     // Frames begun so far: tells a frame interrupted by a message box whether
     // others were drawn while it was open.
     std::uint32_t FramesBegun = 0;
@@ -62,8 +58,8 @@ public:
     void SetupLight3();
     void DrawSphere(float Radius);
     void LoadTexture();
-    void SpecifyTextureLevels();
-    void KeepTextureLevels();
+    void BuildTextureLevels();
+    void TextureFailed(const std::string& message);
 
     // Input
     void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);

@@ -48,13 +48,13 @@ void BM_MouseMove(benchmark::State& state)
     Form1->CameraPos = Vector3{0, 0, 10};
 }
 
-// The plain sphere and the textured one (the picture handed to OpenGL every frame).
+// The plain sphere and the textured one (the picture's levels kept by OpenGL).
 void SphereFrames(benchmark::State& state, bool textured)
 {
     Form1->SphereVisible = true;
     Form1->SphereTextured = textured;
     Form1->RenderScene();  // the first textured frame loads the picture and builds its levels
-    if (textured && Form1->TexturePixels.empty())
+    if (textured && !Form1->TextureHeld)
         state.SkipWithError("no tekstura.jpg in the current folder");
     for (auto _ : state)
         Form1->RenderScene();
@@ -143,7 +143,7 @@ void UsePicture(int width, int height)
     Form1->TexturePixels = std::move(pixels);
     Form1->TextureWidth = width;
     Form1->TextureHeight = height;
-    Form1->TextureLevels.clear();
+    Form1->TextureHeld = false;
 }
 
 }  // namespace
@@ -165,12 +165,13 @@ int main(int argc, char** argv)
         double perSecond;
     };
     std::vector<Ticks> ticks;
-    const bool sample = !Form1->TexturePixels.empty();
+    const bool sample = Form1->TextureHeld;
     if (sample)
         ticks.push_back({std::to_string(Form1->TextureWidth) + " x " + std::to_string(Form1->TextureHeight) +
                              " (the sample)",
                          TicksPerSecond()});
-    for (auto [w, h] : {std::pair{2048, 1024}, {4096, 2048}}) {
+    // Up to the largest picture accepted, photos of 12, 24 and 48 MP among them.
+    for (auto [w, h] : {std::pair{2048, 1024}, {4096, 2048}, {4000, 3000}, {6000, 4000}, {8000, 6000}, {8192, 8192}}) {
         UsePicture(w, h);
         ticks.push_back({std::to_string(w) + " x " + std::to_string(h), TicksPerSecond()});
     }

@@ -42,7 +42,7 @@ int main(int argc, char** argv)
     StartViewer();
     Form1->SphereVisible = Form1->SphereTextured = true;
     Form1->RenderScene();
-    if (Form1->TexturePixels.empty()) {
+    if (!Form1->TextureHeld) {
         std::fprintf(stderr, "soak: the sample picture did not load\n");
         return 1;
     }

@@ -1,10 +1,17 @@
-# Run by `cmake --install` (and by CPack): writes the desktop entry and the
-# manual page with the folders of the prefix actually installed to, which is
-# known only now. Expects GLVIEWER_SOURCE_DIR, GLVIEWER_VERSION, and the
-# relative BINDIR, DATADIR and MANDIR.
+# Run by `cmake --install` (and by CPack): writes the desktop entry, the
+# AppStream file, the manual page and the changelog with the folders of the
+# prefix actually installed to, which is known only now, and installs them.
+# Expects GLVIEWER_SOURCE_DIR, GLVIEWER_BINARY_DIR, GLVIEWER_VERSION,
+# GLVIEWER_APP_ID, GLVIEWER_RELEASE_DATE, GLVIEWER_MAN_DATE,
+# GLVIEWER_MAINTAINER, and the relative BINDIR, DATADIR, MANDIR and DOCDIR.
 set(prefix "${CMAKE_INSTALL_PREFIX}")
 set(GLVIEWER_PICTURE_DIR "${prefix}/${DATADIR}/glviewer")
+# Installed where every login's PATH looks, the entry names the program
+# alone, as file managers show it; anywhere else by its whole path.
 set(exec "${prefix}/${BINDIR}/glviewer")
+if(exec STREQUAL "/usr/bin/glviewer" OR exec STREQUAL "/usr/local/bin/glviewer")
+  set(exec glviewer)
+endif()
 # A desktop entry's Exec= splits at blanks and gives meaning to a few signs:
 # such a path is quoted, its specials escaped.
 if(exec MATCHES "[ \t\"'\\\\$`%]")
@@ -18,19 +25,28 @@ if(exec MATCHES "[ \t\"'\\\\$`%]")
   string(REPLACE "\\" "\\\\" exec "${exec}")
 endif()
 set(GLVIEWER_EXEC "${exec}")
-set(GLVIEWER_DESKTOP_FILE "${prefix}/${DATADIR}/applications/glviewer.desktop")
+set(GLVIEWER_DESKTOP_FILE "${prefix}/${DATADIR}/applications/${GLVIEWER_APP_ID}.desktop")
 
-set(stage "$ENV{DESTDIR}${prefix}")
-configure_file("${GLVIEWER_SOURCE_DIR}/packaging/glviewer.desktop.in"
-               "${stage}/${DATADIR}/applications/glviewer.desktop" @ONLY)
-# Manual pages are kept compressed, without a time stamp in the file.
-set(page "${stage}/${MANDIR}/man1/glviewer.1")
-configure_file("${GLVIEWER_SOURCE_DIR}/docs/glviewer.1.in" "${page}" @ONLY)
-execute_process(COMMAND gzip -9nf "${page}" RESULT_VARIABLE gzipped)
-if(NOT gzipped EQUAL 0)
-  message(FATAL_ERROR "gzip could not compress ${page}")
-endif()
-foreach(file "${stage}/${DATADIR}/applications/glviewer.desktop" "${page}.gz")
-  list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${file}")
-  message(STATUS "Installing: ${file}")
+# Written in a folder of the build tree of their own for each destination
+# (installs to two places may run at once), then installed as any file is:
+# with DESTDIR, the usual permissions and folders, and in the manifest.
+string(MD5 destination "$ENV{DESTDIR}${prefix}")
+set(out "${GLVIEWER_BINARY_DIR}/packaging/installed-${destination}")
+file(REMOVE_RECURSE "${out}")
+configure_file("${GLVIEWER_SOURCE_DIR}/packaging/glviewer.desktop.in" "${out}/${GLVIEWER_APP_ID}.desktop" @ONLY)
+configure_file("${GLVIEWER_SOURCE_DIR}/packaging/metainfo.xml.in" "${out}/${GLVIEWER_APP_ID}.metainfo.xml" @ONLY)
+configure_file("${GLVIEWER_SOURCE_DIR}/docs/glviewer.1.in" "${out}/glviewer.1" @ONLY)
+configure_file("${GLVIEWER_SOURCE_DIR}/packaging/changelog.in" "${out}/changelog" @ONLY)
+# The manual page and the changelog are kept compressed, without a time stamp
+# in the file.
+foreach(file glviewer.1 changelog)
+  execute_process(COMMAND gzip -9nf "${out}/${file}" RESULT_VARIABLE gzipped)
+  if(NOT gzipped EQUAL 0)
+    message(FATAL_ERROR "gzip could not compress ${out}/${file}")
+  endif()
 endforeach()
+file(INSTALL "${out}/${GLVIEWER_APP_ID}.desktop" DESTINATION "${prefix}/${DATADIR}/applications")
+file(INSTALL "${out}/${GLVIEWER_APP_ID}.metainfo.xml" DESTINATION "${prefix}/${DATADIR}/metainfo")
+file(INSTALL "${out}/glviewer.1.gz" DESTINATION "${prefix}/${MANDIR}/man1")
+file(INSTALL "${out}/changelog.gz" DESTINATION "${prefix}/${DOCDIR}")
+file(REMOVE_RECURSE "${out}")

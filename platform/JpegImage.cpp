@@ -28,12 +28,14 @@ constexpr long LibjpegMemoryLimit = static_cast<long>(2 * TJPEGImage::MaxPicture
 
 // The coefficient blocks that all scans of one file may walk together: each
 // scan walks its components' whole picture, so a file that repeats a scan
-// thousands of times would keep the viewer busy for minutes. The usual
-// progression of the largest colour picture with half-size colour planes
-// walks as many blocks as 8 full-size planes hold; a repeated scan is
-// stopped after well under a second. A progressive colour picture with full-size colour planes reaches
-// the bound from about 0.84 of the largest side on (6900 of 8192).
-constexpr std::uint64_t MaxScanBlocks = 10 * MaxPlaneBlocks;
+// thousands of times would keep the viewer busy for minutes. A real file walks
+// its blocks as often as the usual progression of that picture does (the one
+// cjpeg, jpegtran, ImageMagick and most others write): ten scans over its
+// components at their own sampling. A file may walk twice that, and any file
+// a few milliseconds' worth of blocks (MinScanBlocks: 100 scans over a
+// picture of 160 x 160 or so), so that small pictures keep their 100 scans.
+constexpr std::uint64_t ScanWorkFactor = 2;
+constexpr std::uint64_t MinScanBlocks = MaxPlaneBlocks / 16;
 
 // A file whose data ends while its first scan is still near the start of a
 // huge picture describes almost nothing of it; making up the rest costs as
@@ -49,7 +51,7 @@ constexpr std::uint64_t MaxMadeUpPixels = MaxPicturePixels / 4;
 #ifndef GLVIEWER_MAX_PICTURE_BYTES
 // The bounds the viewer ships with, which its tests measure.
 static_assert(TJPEGImage::MaxPictureBytes == 256ull << 20 && LibjpegMemoryLimit == 512L << 20 &&
-              MaxScanBlocks == 10ull << 20 && MaxMadeUpPixels == 16ull << 20);
+              MinScanBlocks == 64ull << 10 && MaxMadeUpPixels == 16ull << 20);
 #endif
 
 // libjpeg reports a fatal error by calling error_exit, which must not return.
@@ -66,6 +68,7 @@ struct Guard {
     int scan;
     std::uint64_t blocksBeforeScan;
     std::uint64_t blocksPerRow;
+    std::uint64_t maxBlocks;  // what all scans may walk; 0 while the header is read
 };
 
 Guard& GuardOf(j_common_ptr cinfo)
@@ -146,8 +149,8 @@ void Monitor(j_common_ptr common)
         g.blocksPerRow = BlocksPerRow(cinfo);
     }
     const std::uint64_t walked = g.blocksBeforeScan + g.blocksPerRow * static_cast<std::uint64_t>(cinfo->input_iMCU_row);
-    if (walked > MaxScanBlocks)
-        Refuse(common, "zbyt wiele skanów jak na wielkość obrazu");
+    if (g.maxBlocks != 0 && walked > g.maxBlocks)
+        Refuse(common, "skany wymagają ponad dwa razy tyle pracy, co zwykły zapis progresywny obrazu");
     RefuseIfDataEndedEarly(cinfo);
 }
 
@@ -161,7 +164,37 @@ void Attach(jpeg_decompress_struct& cinfo, Guard& g)
     g.progress = jpeg_progress_mgr{};
     g.progress.progress_monitor = Monitor;
     g.scan = 0;
-    g.blocksBeforeScan = g.blocksPerRow = 0;
+    g.blocksBeforeScan = g.blocksPerRow = g.maxBlocks = 0;
+}
+
+// The blocks that the usual progression of this picture walks, counted as
+// Monitor counts them: libjpeg's jpeg_simple_progression, which cjpeg,
+// jpegtran and ImageMagick use. Its colour script walks all components
+// together twice (the DC scans), the luminance four more times and each
+// chrominance plane twice; for other pictures, all components together
+// twice and each of them four more times. Valid once the header is read.
+std::uint64_t UsualProgressionBlocks(j_decompress_ptr cinfo)
+{
+    const std::uint64_t rows = cinfo->total_iMCU_rows;
+    std::uint64_t together = 0, single[MAX_COMPONENTS] = {};
+    int maxH = 1, mcuBlocks = 0;
+    for (int c = 0; c < cinfo->num_components; ++c) {
+        const jpeg_component_info& comp = cinfo->comp_info[c];
+        maxH = std::max(maxH, comp.h_samp_factor);
+        mcuBlocks += comp.h_samp_factor * comp.v_samp_factor;
+        single[c] = static_cast<std::uint64_t>(comp.width_in_blocks) * comp.v_samp_factor * rows;
+    }
+    if (cinfo->num_components == 1) {
+        together = single[0];
+    } else {
+        const std::uint64_t mcusPerRow = (cinfo->image_width + 8u * maxH - 1) / (8u * maxH);
+        together = mcusPerRow * static_cast<std::uint64_t>(mcuBlocks) * rows;
+    }
+    const bool colourScript = cinfo->num_components == 3 && cinfo->jpeg_color_space == JCS_YCbCr;
+    std::uint64_t blocks = 2 * together;
+    for (int c = 0; c < cinfo->num_components; ++c)
+        blocks += (colourScript && c > 0 ? 2 : 4) * single[c];
+    return blocks;
 }
 
 struct Header {
@@ -214,6 +247,7 @@ bool Start(Decoder& d, const unsigned char* data, unsigned long size, std::uint3
     d.cinfo.mem->max_memory_to_use = LibjpegMemoryLimit;
     jpeg_mem_src(&d.cinfo, data, size);
     jpeg_read_header(&d.cinfo, TRUE);
+    d.guard.maxBlocks = std::max(MinScanBlocks, ScanWorkFactor * UsualProgressionBlocks(&d.cinfo));
     d.cinfo.scale_num = d.cinfo.scale_denom = 1;
     d.cinfo.dct_method = JDCT_FLOAT;
     d.cinfo.do_fancy_upsampling = TRUE;
@@ -265,54 +299,118 @@ std::string Reason(const std::string& why)
 
 }  // namespace
 
+namespace {
+
+// The name as it may go to a terminal: control characters (C0, DEL and C1)
+// and bytes that are not UTF-8 are written as escapes, so that a name cannot
+// forge a line or send the terminal a command.
+std::string Printable(const std::string& name)
+{
+    std::string out;
+    auto escape = [&out](unsigned char b) {
+        static const char hex[] = "0123456789abcdef";
+        out += "\\x";
+        out += hex[b >> 4];
+        out += hex[b & 15];
+    };
+    for (size_t i = 0; i < name.size();) {
+        const unsigned char b = static_cast<unsigned char>(name[i]);
+        if (b == '\\') {
+            out += "\\\\";
+            ++i;
+            continue;
+        }
+        if (b < 0x80) {
+            if (b < 0x20 || b == 0x7f) {
+                const char* named = b == '\n' ? "\\n" : b == '\t' ? "\\t" : b == '\r' ? "\\r" : nullptr;
+                if (named)
+                    out += named;
+                else
+                    escape(b);
+            } else {
+                out += static_cast<char>(b);
+            }
+            ++i;
+            continue;
+        }
+        // A whole UTF-8 sequence, shortest form, no surrogate, at most U+10FFFF.
+        const size_t length = b >= 0xc2 && b <= 0xdf ? 2 : b >= 0xe0 && b <= 0xef ? 3 : b >= 0xf0 && b <= 0xf4 ? 4 : 0;
+        std::uint32_t code = length == 2 ? b & 0x1f : length == 3 ? b & 0x0f : b & 0x07;
+        bool valid = length != 0 && i + length <= name.size();
+        for (size_t k = 1; valid && k < length; ++k) {
+            const unsigned char c = static_cast<unsigned char>(name[i + k]);
+            valid = (c & 0xc0) == 0x80;
+            code = code << 6 | (c & 0x3f);
+        }
+        valid = valid && !(length == 3 && (code < 0x800 || (code >= 0xd800 && code <= 0xdfff))) &&
+                !(length == 4 && (code < 0x10000 || code > 0x10ffff)) && !(code >= 0x80 && code <= 0x9f);
+        if (valid) {
+            out.append(name, i, length);
+            i += length;
+        } else {
+            escape(b);
+            ++i;
+        }
+    }
+    return out;
+}
+
+// Reads `size` bytes from `fd`, the size that fstat gave. A file that comes to
+// its end before that has become shorter since (or is not what its size says,
+// as in /proc and /sys): that is said as such, since errno holds nothing then.
+std::vector<unsigned char> ReadWhole(int fd, size_t size, const std::string& shownName)
+{
+    std::vector<unsigned char> data(size);
+    size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::read(fd, data.data() + got, size - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw EJPEGLoadError("cannot read " + shownName + ": " + std::strerror(errno));
+        if (n == 0)
+            throw EJPEGLoadError("cannot read " + shownName + ": the file became shorter while it was read");
+        got += static_cast<size_t>(n);
+    }
+    return data;
+}
+
+// Closes a file descriptor when it goes.
+struct FileCloser {
+    int fd;
+    ~FileCloser() { ::close(fd); }
+};
+
+}  // namespace
+
 void TJPEGImage::LoadFromFile(const std::string& fileName)
 {
     data_.clear();
     width_ = height_ = 0;
     refusal_.clear();
+    const std::string shown = Printable(fileName);
 
     // Read-only, and never waiting on a pipe or a device that has the name.
     const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        throw EJPEGLoadError("cannot open " + fileName + ": " + std::strerror(errno));
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const bool known = ::fstat(fd, &st) == 0;
-        ::close(fd);
-        throw EJPEGLoadError(fileName + (!known                  ? " cannot be examined"
-                                         : S_ISDIR(st.st_mode)  ? " is a directory, not a JPEG file"
-                                         : S_ISFIFO(st.st_mode) ? " is a named pipe, not a JPEG file"
-                                                                : " is not a regular file"));
+        throw EJPEGLoadError("cannot open " + shown + ": " + std::strerror(errno));
+    {
+        const FileCloser closer{fd};
+        struct stat st {};
+        if (::fstat(fd, &st) != 0)
+            throw EJPEGLoadError(shown + " cannot be examined: " + std::strerror(errno));
+        if (!S_ISREG(st.st_mode))
+            throw EJPEGLoadError(shown + (S_ISDIR(st.st_mode)    ? " is a directory, not a JPEG file"
+                                          : S_ISFIFO(st.st_mode) ? " is a named pipe, not a JPEG file"
+                                                                 : " is not a regular file"));
+        // A file larger than any picture we accept is refused when decoding,
+        // without reading it.
+        if (static_cast<std::uint64_t>(st.st_size) > MaxPictureBytes) {
+            refusal_ = "plik jest za duży";
+            return;
+        }
+        data_ = ReadWhole(fd, static_cast<size_t>(st.st_size), shown);
     }
-    // A file larger than any picture we accept is refused when decoding,
-    // without reading it.
-    if (static_cast<std::uint64_t>(st.st_size) > MaxPictureBytes) {
-        ::close(fd);
-        refusal_ = "plik jest za duży";
-        return;
-    }
-    try {
-        data_.resize(static_cast<size_t>(st.st_size));
-    } catch (...) {
-        ::close(fd);
-        throw;
-    }
-    size_t got = 0;
-    while (got < data_.size()) {
-        const ssize_t n = ::read(fd, data_.data() + got, data_.size() - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        got += static_cast<size_t>(n);
-    }
-    const int readError = got < data_.size() ? errno : 0;
-    ::close(fd);
-    if (readError != 0) {
-        data_.clear();
-        throw EJPEGLoadError("cannot read " + fileName + ": " + std::strerror(readError));
-    }
-    data_.resize(got);
 
     // An empty file has no header to read yet; decoding it fails.
     if (data_.empty()) {
@@ -322,7 +420,7 @@ void TJPEGImage::LoadFromFile(const std::string& fileName)
     const Header h = ReadHeader(data_.data(), data_.size());
     if (!h.ok) {
         data_.clear();
-        throw EJPEGLoadError(fileName + " is not a JPEG file (libjpeg: " + h.reason + ")");
+        throw EJPEGLoadError(shown + " is not a JPEG file (libjpeg: " + h.reason + ")");
     }
     width_ = static_cast<int>(h.width);
     height_ = static_cast<int>(h.height);

@@ -8,7 +8,8 @@
 #include <vector>
 
 // The file is missing or unreadable, or does not start with a readable JPEG
-// header. what() names the file and the cause, in English, for stderr.
+// header. what() names the file and the cause, in English, for stderr; the
+// name's control characters are written as escapes (\n, \x1b, ...).
 class EJPEGLoadError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -34,7 +35,9 @@ public:
 #else
     static constexpr std::uint64_t MaxPictureBytes = 256ull << 20;
 #endif
-    // No real progressive file comes near this many scans (they have about ten).
+    // No real progressive file comes near this many scans (they have about
+    // ten). The blocks that the scans walk are bounded too, by the picture's
+    // own size and layout.
     static constexpr int MaxScans = 100;
 
     // Reads the whole file into memory, closes it and parses the header.

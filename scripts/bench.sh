@@ -12,8 +12,12 @@ trap 'rm -f "$summary"' EXIT
 export GLVIEWER_BENCH_SUMMARY=$summary
 
 "$root/build/bench/decode_bench"
-"$root/build/bench/load_peak"
+"$root/tests/support/with-xvfb.sh" "$root/build/bench/load_peak"
 "$root/build/bench/refusal_bench"
+# Photos of 12, 24 and 48 MP and the largest picture taken, on two cores.
+for size in 4000x3000 6000x4000 8000x6000 8192x8192; do
+  LP_NUM_THREADS=2 taskset -c 0,1 "$root/tests/support/with-xvfb.sh" "$root/build/bench/load_peak" "$size"
+done
 "$root/tests/support/with-xvfb.sh" "$root/build/bench/frame_bench" "$@"
 if [ -f "$root/bench/startup-ratio.sh" ]; then
   startup=$(bash "$root/bench/startup-ratio.sh" | tee /dev/stderr | grep -i 'start-up / glxgears' | tail -n 1 || true)

@@ -28,13 +28,17 @@ run=(
 # the installation and packaging tests check with.
 tests=(
   libgtest-dev libgmock-dev
-  xvfb xauth xdotool x11-utils imagemagick libjpeg-turbo-progs
+  xvfb xauth xdotool x11-utils imagemagick libjpeg-turbo-progs libxfixes-dev
   weston openbox
   # The compositors and window managers of the common desktops, a session bus
   # for the ones that want one, the EGL headers of the call trace and Qt's
   # path tool (where its platform plugins are)
   mutter sway kwin-wayland fluxbox twm i3-wm awesome dbus-daemon libegl-dev qt6-base-dev-tools
   desktop-file-utils dpkg-dev file man-db
+  # Checking the package as Debian and software centres do: lintian, the
+  # AppStream validator and composer, the manual page linter, and GLib's
+  # launcher that opens a picture with the desktop entry as file managers do
+  lintian appstream appstream-compose mandoc libglib2.0-bin
 )
 
 # The benchmarks: Google Benchmark, glxgears to time start-up against, and

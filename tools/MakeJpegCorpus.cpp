@@ -59,6 +59,66 @@ int LargestSquareSide()
     return side;
 }
 
+// Small files of every kind the decoder meets, and the hostile shapes at the
+// size bound of this build's decoder.
+void Seeds(const std::string& seeds, const std::string& scratch)
+{
+    const Picture p = Pattern(32, 24), odd = Pattern(13, 7);
+    struct Seed {
+        const char* name;
+        const Picture& picture;
+        const char* options;
+    };
+    const Seed made[] = {
+        {"baseline-420", p, "-quality 75"},
+        {"baseline-444", p, "-sample 1x1"},
+        {"baseline-422-odd", odd, "-sample 2x1"},
+        {"optimized", p, "-optimize"},
+        {"progressive", p, "-progressive"},
+        {"greyscale", p, "-grayscale"},
+        {"greyscale-progressive", p, "-grayscale -progressive"},
+        {"restart-markers", p, "-restart 1B"},
+        {"arithmetic", p, "-arithmetic"},
+        {"arithmetic-progressive", p, "-arithmetic -progressive"},
+        {"rgb", p, "-rgb"},
+        {"one-pixel", Pattern(1, 1), ""},
+    };
+    for (const Seed& s : made)
+        Write(seeds + "/" + s.name + ".jpg", Cjpeg(scratch, s.picture, s.options));
+
+    Make("convert -size 16x8 xc:red -colorspace CMYK '" + seeds + "/cmyk.jpg'");
+    std::printf("%8s  %s/cmyk.jpg\n", "", seeds.c_str());
+
+    const std::vector<std::uint8_t> baseline = Cjpeg(scratch, p, "-quality 75");
+    const std::vector<std::uint8_t> progressive = Cjpeg(scratch, p, "-progressive");
+    const size_t scan = ScanStart(baseline);
+    Write(seeds + "/cut-inside-header.jpg", {baseline.begin(), baseline.begin() + scan / 2});
+    Write(seeds + "/cut-after-header.jpg", {baseline.begin(), baseline.begin() + scan + 20});
+    Write(seeds + "/cut-progressive.jpg", {progressive.begin(), progressive.begin() + progressive.size() / 2});
+    Write(seeds + "/many-scans.jpg",
+          WithRepeatedLastScan(ReadFile(FlatGreyJpeg(32, 32, 128, scratch, "small", "-progressive")), 200));
+    Write(seeds + "/claims-1024x65276.jpg", WithClaimedSize(baseline, 1024, 65276));
+    Write(seeds + "/claims-65500x65500.jpg", WithClaimedSize(baseline, 65500, 65500));
+
+    // The hostile shapes at the size bound of this build's decoder (the
+    // fuzz build's is far below the viewer's), where its refusals begin:
+    // made-up pixels beyond a quarter of the largest picture, and repeated
+    // scans that walk more than twice what the picture's usual progression does.
+    const int side = LargestSquareSide();
+    const std::vector<std::uint8_t> arithmetic = Cjpeg(scratch, p, "-arithmetic -progressive");
+    Write(seeds + "/claims-largest-square.jpg", WithClaimedSize(baseline, side, side));
+    Write(seeds + "/claims-a-quarter.jpg", WithClaimedSize(baseline, side / 2, side / 2));
+    Write(seeds + "/arithmetic-many-scans-largest-square.jpg",
+          WithClaimedSize(WithRepeatedLastScan(arithmetic, 20), side, side));
+}
+
+// The large files that once kept the decoder busy for minutes.
+void Hostile(const std::string& hostile, const std::string& scratch)
+{
+    for (const NamedFile& f : HostileJpegs(scratch))
+        Write(hostile + "/" + f.name, f.bytes);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -71,56 +131,8 @@ int main(int argc, char** argv)
     for (const std::string& d : {dir, seeds, hostile, scratch})
         ::mkdir(d.c_str(), 0755);
     try {
-        const Picture p = Pattern(32, 24), odd = Pattern(13, 7);
-        struct Seed {
-            const char* name;
-            const Picture& picture;
-            const char* options;
-        };
-        const Seed made[] = {
-            {"baseline-420", p, "-quality 75"},
-            {"baseline-444", p, "-sample 1x1"},
-            {"baseline-422-odd", odd, "-sample 2x1"},
-            {"optimized", p, "-optimize"},
-            {"progressive", p, "-progressive"},
-            {"greyscale", p, "-grayscale"},
-            {"greyscale-progressive", p, "-grayscale -progressive"},
-            {"restart-markers", p, "-restart 1B"},
-            {"arithmetic", p, "-arithmetic"},
-            {"arithmetic-progressive", p, "-arithmetic -progressive"},
-            {"rgb", p, "-rgb"},
-            {"one-pixel", Pattern(1, 1), ""},
-        };
-        for (const Seed& s : made)
-            Write(seeds + "/" + s.name + ".jpg", Cjpeg(scratch, s.picture, s.options));
-
-        Make("convert -size 16x8 xc:red -colorspace CMYK '" + seeds + "/cmyk.jpg'");
-        std::printf("%8s  %s/cmyk.jpg\n", "", seeds.c_str());
-
-        const std::vector<std::uint8_t> baseline = Cjpeg(scratch, p, "-quality 75");
-        const std::vector<std::uint8_t> progressive = Cjpeg(scratch, p, "-progressive");
-        const size_t scan = ScanStart(baseline);
-        Write(seeds + "/cut-inside-header.jpg", {baseline.begin(), baseline.begin() + scan / 2});
-        Write(seeds + "/cut-after-header.jpg", {baseline.begin(), baseline.begin() + scan + 20});
-        Write(seeds + "/cut-progressive.jpg", {progressive.begin(), progressive.begin() + progressive.size() / 2});
-        Write(seeds + "/many-scans.jpg",
-              WithRepeatedLastScan(ReadFile(FlatGreyJpeg(32, 32, 128, scratch, "small", "-progressive")), 200));
-        Write(seeds + "/claims-1024x65276.jpg", WithClaimedSize(baseline, 1024, 65276));
-        Write(seeds + "/claims-65500x65500.jpg", WithClaimedSize(baseline, 65500, 65500));
-
-        // The hostile shapes at the size bound of this build's decoder (the
-        // fuzz build's is far below the viewer's), where its refusals begin:
-        // made-up pixels beyond a quarter of the largest picture, and
-        // repeated scans that walk more than ten times its blocks.
-        const int side = LargestSquareSide();
-        const std::vector<std::uint8_t> arithmetic = Cjpeg(scratch, p, "-arithmetic -progressive");
-        Write(seeds + "/claims-largest-square.jpg", WithClaimedSize(baseline, side, side));
-        Write(seeds + "/claims-a-quarter.jpg", WithClaimedSize(baseline, side / 2, side / 2));
-        Write(seeds + "/arithmetic-many-scans-largest-square.jpg",
-              WithClaimedSize(WithRepeatedLastScan(arithmetic, 20), side, side));
-
-        for (const NamedFile& f : HostileJpegs(scratch))
-            Write(hostile + "/" + f.name, f.bytes);
+        Seeds(seeds, scratch);
+        Hostile(hostile, scratch);
         Dictionary(dir + "/jpeg.dict");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "jpeg_corpus: %s\n", e.what());

@@ -1,6 +1,6 @@
 // What a frame hands OpenGL, seen from outside through a trace of its calls:
 // the ordinary frames call by call, a frame interrupted by the picture's
-// message box, and the picture's mipmap levels on every textured frame.
+// message box, and the picture's mipmap levels, handed over once.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -84,20 +84,6 @@ Calls Join(std::initializer_list<Calls> parts)
     return all;
 }
 
-// GLU's levels of a picture, 1 x 1 the last: their count and sizes.
-Calls LevelCalls(int width, int height)
-{
-    Calls levels;
-    for (int level = 0;; ++level) {
-        levels.push_back("glTexImage2D(GL_TEXTURE_2D, " + std::to_string(level) + ", 3, " + std::to_string(width) +
-                         ", " + std::to_string(height) + ", 0, GL_RGBA, GL_UNSIGNED_BYTE)");
-        if (width == 1 && height == 1)
-            return levels;
-        width = std::max(1, width / 2);
-        height = std::max(1, height / 2);
-    }
-}
-
 // A picture of random colours, alpha 255 as a load leaves it.
 std::vector<std::uint32_t> RandomPicture(int width, int height, unsigned seed)
 {
@@ -126,12 +112,6 @@ std::vector<std::uint8_t> HeldLevel(int level, int width, int height)
     return bytes;
 }
 
-std::vector<std::uint8_t> Bytes(const std::vector<std::uint32_t>& pixels)
-{
-    const auto* b = reinterpret_cast<const std::uint8_t*>(pixels.data());
-    return {b, b + pixels.size() * 4};
-}
-
 // The program reads its picture from the current folder: a private one.
 class FrameCalls : public InPrivateFolder {
 protected:
@@ -150,7 +130,7 @@ protected:
         Form1->TexturePixels = pixels;
         Form1->TextureWidth = width;
         Form1->TextureHeight = height;
-        Form1->TextureLevels.clear();
+        Form1->TextureHeld = false;
     }
 };
 
@@ -161,8 +141,8 @@ TEST_F(FrameCalls, OrdinaryFramesMakeTheirCallsInOrder)
     Form1->SphereVisible = true;
     EXPECT_EQ(TraceOf([] { Form1->RenderScene(); }), Join({frameStart, sphereStart, sphereEnd, frameEnd}));
 
-    // Textured: the first frame builds the levels with GLU, every later one
-    // hands OpenGL the same levels again, level by level.
+    // Textured: the first frame builds the levels with GLU; OpenGL keeps
+    // them, and every later frame draws with them, handing nothing over.
     Form1->SphereTextured = true;
     Picture(RandomPicture(40, 20, 1), 40, 20);
     EXPECT_EQ(TraceOf([] { Form1->RenderScene(); }),
@@ -171,8 +151,8 @@ TEST_F(FrameCalls, OrdinaryFramesMakeTheirCallsInOrder)
                     {"glDisable(GL_TEXTURE_2D)"}, frameEnd}));
     for (int frame = 0; frame < 2; ++frame)
         EXPECT_EQ(TraceOf([] { Form1->RenderScene(); }),
-                  Join({frameStart, sphereStart, texturingOn, filters, LevelCalls(32, 16), sphereEnd,
-                        {"glDisable(GL_TEXTURE_2D)"}, frameEnd}))
+                  Join({frameStart, sphereStart, texturingOn, filters, sphereEnd, {"glDisable(GL_TEXTURE_2D)"},
+                        frameEnd}))
             << "frame " << frame;
 }
 
@@ -227,10 +207,11 @@ TEST_F(FrameCalls, AFrameInterruptedByABoxAloneGoesOnAsAlways)
                            frameEnd}));
 }
 
-// The levels a textured frame hands OpenGL are those GLU's builder makes from
+// The levels OpenGL draws the sphere with are those GLU's builder makes from
 // the picture, byte for byte, also where GLU first rescales the picture to
-// sides that are powers of two; and OpenGL holds them after every frame.
-TEST_F(FrameCalls, TexturedFramesHandOverTheLevelsOfGlusBuilder)
+// sides that are powers of two: handed over on the first textured frame, and
+// held unchanged, with nothing handed over, on every later one.
+TEST_F(FrameCalls, OpenGLKeepsTheLevelsOfGlusBuilder)
 {
     struct Size {
         int width, height;
@@ -244,29 +225,27 @@ TEST_F(FrameCalls, TexturedFramesHandOverTheLevelsOfGlusBuilder)
         Form1->SphereVisible = Form1->SphereTextured = true;
         Picture(pixels, s.width, s.height);
         Form1->RenderScene();
-        ASSERT_EQ(Form1->TextureLevels.size(), glu.size());
+        ASSERT_TRUE(Form1->TextureHeld);
+        EXPECT_TRUE(Form1->TexturePixels.empty()) << "the decoded picture is kept beside OpenGL's levels";
+        EXPECT_EQ(Form1->TextureWidth, s.width);
+        EXPECT_EQ(Form1->TextureHeight, s.height);
 
-        for (int frame = 0; frame < 2; ++frame) {
-            gltrace::Start(true);
-            Form1->RenderScene();
-            std::vector<gltrace::Call> handed = gltrace::Stop();
-            handed.erase(std::remove_if(handed.begin(), handed.end(),
-                                        [](const gltrace::Call& c) { return c.text.rfind("glTexImage2D", 0) != 0; }),
-                         handed.end());
-            ASSERT_EQ(handed.size(), glu.size()) << "frame " << frame;
-            for (size_t i = 0; i < glu.size(); ++i) {
-                const gltrace::TexImage& g = glu[i];
-                EXPECT_EQ(handed[i].text, "glTexImage2D(GL_TEXTURE_2D, " + std::to_string(g.level) + ", 3, " +
-                                              std::to_string(g.width) + ", " + std::to_string(g.height) +
-                                              ", 0, GL_RGBA, GL_UNSIGNED_BYTE)");
-                EXPECT_TRUE(handed[i].image == g.rgba) << "level " << i << " differs from GLU's, frame " << frame;
-                EXPECT_TRUE(HeldLevel(g.level, g.width, g.height) == g.rgba) << "OpenGL holds another level " << i;
+        for (int frame = 0; frame < 3; ++frame) {
+            if (frame > 0) {
+                gltrace::Start(true);
+                Form1->RenderScene();
+                const Calls handed = Texts(gltrace::Stop());
+                EXPECT_EQ(Count(handed, "glTexImage2D"), 0u) << "frame " << frame;
+                EXPECT_EQ(Count(handed, "gluBuild2DMipmaps"), 0u) << "frame " << frame;
             }
+            for (const gltrace::TexImage& g : glu)
+                EXPECT_TRUE(HeldLevel(g.level, g.width, g.height) == g.rgba)
+                    << "OpenGL holds another level " << g.level << " after frame " << frame;
         }
     }
 }
 
-// A new load replaces the picture and with it every level of the old one.
+// A new load replaces the picture and with it the old one's levels that GLU builds.
 TEST_F(FrameCalls, ANewPictureTakesTheOldLevelsAway)
 {
     const auto place = [](int width, int height) {
@@ -277,22 +256,22 @@ TEST_F(FrameCalls, ANewPictureTakesTheOldLevelsAway)
     place(64, 32);
     Form1->RenderScene();
     ASSERT_EQ(Form1->TextureWidth, 64);
-    ASSERT_EQ(Form1->TextureLevels.size(), 7u);
+    ASSERT_TRUE(Form1->TextureHeld);
 
-    // The next run's picture, as a fresh start finds it: the pixels empty, the file another.
-    Form1->TexturePixels.clear();
+    // The next run's picture, as a fresh start finds it: nothing held, the file another.
+    Form1->TextureHeld = false;
     place(8, 4);
+    TJPEGImage image;
+    image.LoadFromFile(dir + "/tekstura.jpg");
+    const auto glu = BuiltByGlu(image.DecodeRGBA(), 8, 4);
     Form1->RenderScene();
     ASSERT_EQ(Form1->TextureWidth, 8);
-    const auto glu = BuiltByGlu(Form1->TexturePixels, 8, 4);
-    ASSERT_EQ(Form1->TextureLevels.size(), glu.size());
-    for (size_t i = 0; i < glu.size(); ++i) {
-        EXPECT_EQ(Form1->TextureLevels[i].Width, glu[i].width);
-        EXPECT_EQ(Form1->TextureLevels[i].Height, glu[i].height);
-        EXPECT_TRUE(Bytes(Form1->TextureLevels[i].Pixels) == glu[i].rgba) << "level " << i;
-    }
+    ASSERT_TRUE(Form1->TextureHeld);
+    ASSERT_EQ(glu.size(), 4u);
+    for (const gltrace::TexImage& g : glu)
+        EXPECT_TRUE(HeldLevel(g.level, g.width, g.height) == g.rgba) << "level " << g.level;
     const Calls next = TraceOf([] { Form1->RenderScene(); });
-    EXPECT_EQ(Count(next, "glTexImage2D"), 4u);
+    EXPECT_EQ(Count(next, "glTexImage2D"), 0u);
     EXPECT_EQ(Count(next, "gluBuild2DMipmaps"), 0u);
 }
 

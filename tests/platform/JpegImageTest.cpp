@@ -12,6 +12,7 @@
 #include <new>
 
 #include "fuzz/LoadInvariants.h"
+#include "tests/support/BadJpegs.h"
 #include "tests/support/FailingAllocation.h"
 #include "tests/support/JpegFixtures.h"
 
@@ -41,6 +42,7 @@ TEST_F(Jpeg, DecodesExactlyAsDjpegDoes)
         const char* name;
         Picture picture;
         const char* options;
+        int keptThirds = 3;  // of the file; less: cut short
     };
     const Case cases[] = {
         {"colour baseline 4:2:0", fixtures::Pattern(64, 48), "-quality 85"},
@@ -53,13 +55,13 @@ TEST_F(Jpeg, DecodesExactlyAsDjpegDoes)
         {"4:2:2, odd size", fixtures::Pattern(45, 21), "-sample 2x1"},
         {"low quality progressive", fixtures::Pattern(64, 64), "-progressive -quality 10"},
         // Cut after its first scans: the missing coefficients are where block smoothing shows.
-        {"progressive, cut short", fixtures::Pattern(96, 64), "-progressive -quality 90"},
+        {"progressive, cut short", fixtures::Pattern(96, 64), "-progressive -quality 90", 1},
     };
     for (const Case& c : cases) {
         std::string file = fixtures::Jpeg(c.picture, dir, "case", c.options);
-        if (std::strstr(c.name, "cut short")) {
+        if (c.keptThirds < 3) {
             std::vector<std::uint8_t> bytes = fixtures::ReadFile(file);
-            bytes.resize(bytes.size() / 3);
+            bytes.resize(bytes.size() * c.keptThirds / 3);
             file = dir + "/cut.jpg";
             fixtures::WriteFile(file, bytes);
         }
@@ -107,65 +109,40 @@ TEST_F(Jpeg, RowZeroIsTheTopAndBytesReadRedGreenBlue255)
 
 TEST_F(Jpeg, BadFilesFailOnTheirOwnPath)
 {
-    const std::string good = fixtures::Jpeg(fixtures::Pattern(48, 32), dir, "good", "-quality 80");
-    const std::vector<std::uint8_t> bytes = fixtures::ReadFile(good);
-    const size_t scan = fixtures::ScanStart(bytes);
-    ASSERT_LT(scan, bytes.size());
-
-    fixtures::Make("convert -size 16x16 xc:red -colorspace CMYK '" + dir + "/cmyk.jpg'");
-    ::mkdir((dir + "/directory.jpg").c_str(), 0700);
-    ::mkfifo((dir + "/fifo.jpg").c_str(), 0600);
-
-    enum Outcome { LoadFails, DecodeFails, Decodes };
-    struct Case {
-        const char* name;
-        std::function<std::string()> make;  // the path to load
-        Outcome outcome;
-    };
-    auto file = [&](const char* name, std::vector<std::uint8_t> content) {
-        const std::string path = dir + "/" + name;
-        fixtures::WriteFile(path, content);
-        return path;
-    };
-    const Case cases[] = {
-        {"missing file", [&] { return dir + "/missing.jpg"; }, LoadFails},
-        {"a directory", [&] { return dir + "/directory.jpg"; }, LoadFails},
-        {"a named pipe (must not wait for a writer)", [&] { return dir + "/fifo.jpg"; }, LoadFails},
-        {"not a JPEG", [&] { return file("text.jpg", {'h', 'e', 'l', 'l', 'o', '\n'}); }, LoadFails},
-        {"cut inside the header", [&] { return file("cut-header.jpg", {bytes.begin(), bytes.begin() + scan / 2}); }, LoadFails},
-        {"empty file", [&] { return file("empty.jpg", {}); }, DecodeFails},
-        {"CMYK picture", [&] { return dir + "/cmyk.jpg"; }, DecodeFails},
-        {"header claiming 65500 x 65500", [&] { return file("huge.jpg", fixtures::WithClaimedSize(bytes, 65500, 65500)); }, DecodeFails},
-        {"cut short after the header", [&] { return file("cut.jpg", {bytes.begin(), bytes.begin() + scan + 40}); }, Decodes},
-        // Larger than any picture we take: refused without being read, so
-        // a sparse file of that size costs nothing.
-        {"a file larger than the size bound",
-         [&] {
-             const std::string path = file("sparse.jpg", bytes);
-             EXPECT_EQ(::truncate(path.c_str(), static_cast<off_t>(TJPEGImage::MaxPictureBytes) + 1), 0);
-             return path;
-         },
-         DecodeFails},
-    };
-    for (const Case& c : cases) {
+    char here[4096];
+    ASSERT_NE(::getcwd(here, sizeof here), nullptr);
+    int row = 0;
+    for (const fixtures::BadJpeg& c : fixtures::BadJpegs(dir)) {
+        // In a folder of its own, loaded by its bare name as the viewer loads it.
+        const std::string folder = dir + "/bad" + std::to_string(row++);
+        ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0) << folder;
+        c.make(folder + "/" + c.name);
+        ASSERT_EQ(::chdir(folder.c_str()), 0);
         TJPEGImage image;
-        const std::string path = c.make();
-        if (c.outcome == LoadFails) {
-            EXPECT_THROW(image.LoadFromFile(path), EJPEGLoadError) << c.name;
-            continue;
-        }
-        ASSERT_NO_THROW(image.LoadFromFile(path)) << c.name;
-        if (c.outcome == DecodeFails) {
+        if (c.failsAt == fixtures::FailsAt::Load) {
             try {
-                (void)image.DecodeRGBA();
-                ADD_FAILURE() << c.name << ": decoded";
-            } catch (const EJPEGDecodeError& e) {
-                EXPECT_EQ(std::string(e.what()).rfind("Nie można odczytać pliku tekstury: ", 0), 0u)
-                    << c.name << ": " << e.what();
+                image.LoadFromFile(c.name);
+                ADD_FAILURE() << c.what << ": loaded";
+            } catch (const EJPEGLoadError& e) {
+                const std::string what = e.what();
+                EXPECT_EQ(what.rfind(c.cause, 0), 0u) << c.what << ": " << what;
+                EXPECT_EQ(what.find_first_of("\x1b\n\a"), std::string::npos) << c.what << ": " << what;
             }
         } else {
-            const std::vector<std::uint32_t> pixels = image.DecodeRGBA();
-            EXPECT_EQ(pixels.size(), 48u * 32u) << c.name;
+            EXPECT_NO_THROW(image.LoadFromFile(c.name)) << c.what;
+        }
+        ASSERT_EQ(::chdir(here), 0);
+        if (c.failsAt == fixtures::FailsAt::Decode) {
+            try {
+                (void)image.DecodeRGBA();
+                ADD_FAILURE() << c.what << ": decoded";
+            } catch (const EJPEGDecodeError& e) {
+                EXPECT_EQ(std::string(e.what()), c.box) << c.what;
+            }
+        } else if (c.failsAt == fixtures::FailsAt::Nowhere) {
+            EXPECT_EQ(image.DecodeRGBA().size(), static_cast<size_t>(c.width) * c.height) << c.what;
+            EXPECT_EQ(image.Width(), c.width) << c.what;
+            EXPECT_EQ(image.Height(), c.height) << c.what;
         }
     }
 }
@@ -179,6 +156,9 @@ TEST_F(Jpeg, WorkIsBoundedAgainstHostileFiles)
     const int ownScans = fixtures::Scans(small);
     ASSERT_GT(ownScans, 2);
     const std::vector<std::uint8_t> tiny = fixtures::ReadFile(fixtures::Jpeg(fixtures::Pattern(16, 16), dir, "tiny", ""));
+    const std::vector<std::uint8_t> medium =
+        fixtures::ReadFile(fixtures::FlatGreyJpeg(640, 640, 128, dir, "medium", "-progressive"));
+    ASSERT_EQ(fixtures::Scans(medium), 6);
     ASSERT_LT(tiny.size(), 1000u);
 
     struct Case {
@@ -199,7 +179,15 @@ TEST_F(Jpeg, WorkIsBoundedAgainstHostileFiles)
              return fixtures::WithRepeatedLastScan(
                  fixtures::ReadFile(fixtures::FlatGreyJpeg(8192, 8192, 128, dir, "large", "-progressive")), 20);
          },
-         "zbyt wiele skanów jak na wielkość obrazu 8192 x 8192"},
+         "skany wymagają ponad dwa razy tyle pracy, co zwykły zapis progresywny obrazu 8192 x 8192"},
+        // The usual progression of a grey picture walks its plane six times;
+        // each copy of its last scan walks it once more. At this size the
+        // bound is the picture's own, not the one for small pictures.
+        {"640 x 640 walking its blocks twice as often as usual",
+         [&] { return fixtures::WithRepeatedLastScan(medium, 6); }, nullptr},
+        {"640 x 640 walking them once more",
+         [&] { return fixtures::WithRepeatedLastScan(medium, 7); },
+         "skany wymagają ponad dwa razy tyle pracy, co zwykły zapis progresywny obrazu 640 x 640"},
         {"a small header claiming 1024 x 65276", [&] { return fixtures::WithClaimedSize(tiny, 1024, 65276); },
          "plik kończy się, zanim opisze większą część obrazu 1024 x 65276"},
         {"a small header claiming 4096 x 4096, just within what may be made up",
@@ -220,6 +208,43 @@ TEST_F(Jpeg, WorkIsBoundedAgainstHostileFiles)
         } catch (const EJPEGDecodeError& e) {
             EXPECT_EQ(std::string(e.what()).rfind("Nie można odczytać pliku tekstury: ", 0), 0u) << c.name;
             EXPECT_NE(std::string(e.what()).find(c.refusal), std::string::npos) << c.name << ": " << e.what();
+        }
+    }
+}
+
+// What the common encoders write, progressive above all, is decoded whatever
+// the sampling and quality: their scans walk the picture as often as its
+// usual progression, well within the decoder's bound on work.
+TEST_F(Jpeg, EveryCommonEncodersProgressionDecodes)
+{
+    const std::string ppm = dir + "/encoders.ppm", baseline = dir + "/encoders-baseline.jpg",
+                      baseline444 = dir + "/encoders-baseline-444.jpg";
+    fixtures::WritePpm(fixtures::Pattern(800, 600), ppm);
+    fixtures::Make("cjpeg -quality 85 -outfile '" + baseline + "' '" + ppm + "'");
+    fixtures::Make("cjpeg -quality 95 -sample 1x1 -outfile '" + baseline444 + "' '" + ppm + "'");
+    std::vector<std::string> commands;
+    for (const char* sampling : {"1x1", "2x1", "1x2", "2x2", "3x1", "4x1", "1x4", "4x2", "2x4"})
+        commands.push_back(std::string("cjpeg -progressive -sample ") + sampling + " '" + ppm + "'");
+    for (const char* kind : {"-grayscale", "-rgb", "-rgb -sample 1x1", "-arithmetic", "-optimize"})
+        commands.push_back(std::string("cjpeg -progressive ") + kind + " '" + ppm + "'");
+    // ImageMagick keeps full-size colour planes from quality 90 on.
+    for (int quality : {30, 75, 89, 90, 92, 100})
+        commands.push_back("convert '" + ppm + "' -quality " + std::to_string(quality) + " -interlace JPEG jpeg:-");
+    for (const std::string& in : {baseline, baseline444}) {
+        commands.push_back("jpegtran -progressive '" + in + "'");
+        commands.push_back("jpegtran -progressive -optimize '" + in + "'");
+        commands.push_back("jpegtran -optimize '" + in + "'");
+    }
+    for (const std::string& command : commands) {
+        const std::string out = dir + "/encoded.jpg";
+        fixtures::Make(command + " > '" + out + "'");
+        ASSERT_GE(fixtures::Scans(fixtures::ReadFile(out)), 1) << command;
+        TJPEGImage image;
+        image.LoadFromFile(out);
+        try {
+            EXPECT_EQ(image.DecodeRGBA().size(), 800u * 600u) << command;
+        } catch (const EJPEGDecodeError& e) {
+            ADD_FAILURE() << command << ": " << e.what();
         }
     }
 }

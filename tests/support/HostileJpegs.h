@@ -1,6 +1,7 @@
 // Files made to keep a JPEG decoder busy for a long time, each a few hundred
-// kilobytes at most: many repeated scans over a large picture, and small
-// headers claiming large pictures.
+// kilobytes at most: many repeated scans over a large picture, grey and with
+// full-size colour planes (whose usual progression walks the most blocks),
+// and small headers claiming large pictures.
 #pragma once
 
 #include <string>
@@ -21,6 +22,8 @@ inline std::vector<NamedFile> HostileJpegs(const std::string& dir)
 {
     const std::vector<std::uint8_t> flat =
         ReadFile(FlatGreyJpeg(8192, 8192, 128, dir, "flat8192-progressive", "-progressive"));
+    const std::vector<std::uint8_t> flatColour444 =
+        ReadFile(FlatGreyJpeg(8192, 8192, 128, dir, "flat8192-444-progressive", "-progressive -sample 1x1", true));
     const std::vector<std::uint8_t> tiny = ReadFile(Jpeg(Pattern(16, 16), dir, "tiny", "-quality 75"));
     const std::vector<std::uint8_t> flatColour =
         ReadFile(Jpeg(Pattern(16, 16, [](int, int, std::uint8_t* px) { px[0] = 90, px[1] = 140, px[2] = 200; }),
@@ -28,6 +31,7 @@ inline std::vector<NamedFile> HostileJpegs(const std::string& dir)
     return {
         {"many-scans-2000.jpg", WithRepeatedLastScan(flat, 2000)},
         {"many-scans-10000.jpg", WithRepeatedLastScan(flat, 10000)},
+        {"many-scans-colour-444-2000.jpg", WithRepeatedLastScan(flatColour444, 2000)},
         {"claims-1024x65276.jpg", WithClaimedSize(tiny, 1024, 65276)},
         {"claims-8192x8192.jpg", WithClaimedSize(tiny, 8192, 8192)},
         // Complete and valid, a few hundred bytes: arithmetic coding describes

@@ -121,16 +121,18 @@ inline std::string Jpeg(const Picture& p, const std::string& dir, const std::str
     return jpg;
 }
 
-// A greyscale picture of one grey all over, compressed by cjpeg straight
-// from a pipe: cheap to make even at 8192 x 8192.
+// A picture of one grey all over, compressed by cjpeg straight from a pipe:
+// cheap to make even at 8192 x 8192. Greyscale, or with `colour` three
+// components (cjpeg's options then choose their sampling).
 inline std::string FlatGreyJpeg(int width, int height, int grey, const std::string& dir, const std::string& name,
-                                const std::string& cjpegOptions)
+                                const std::string& cjpegOptions, bool colour = false)
 {
     const std::string jpg = dir + "/" + name + ".jpg";
     const std::string octal = std::to_string(grey / 64) + std::to_string(grey / 8 % 8) + std::to_string(grey % 8);
-    Make("{ printf 'P5\\n%d %d\\n255\\n' " + std::to_string(width) + " " + std::to_string(height) +
-         "; head -c " + std::to_string(static_cast<long long>(width) * height) + " /dev/zero | tr '\\0' '\\" +
-         octal + "'; } | cjpeg -grayscale " + cjpegOptions + " -outfile '" + jpg + "'");
+    const long long bytes = static_cast<long long>(width) * height * (colour ? 3 : 1);
+    Make(std::string("{ printf '") + (colour ? "P6" : "P5") + "\\n%d %d\\n255\\n' " + std::to_string(width) +
+         " " + std::to_string(height) + "; head -c " + std::to_string(bytes) + " /dev/zero | tr '\\0' '\\" + octal +
+         "'; } | cjpeg " + (colour ? "" : "-grayscale ") + cjpegOptions + " -outfile '" + jpg + "'");
     return jpg;
 }
 

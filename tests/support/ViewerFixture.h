@@ -81,7 +81,7 @@ inline void RestoreStartState()
     for (const ViewerState::Capability& c : s.Capabilities)
         c.on ? glEnable(c.cap) : glDisable(c.cap);
     Form1->TexturePixels.clear();
-    Form1->TextureLevels.clear();
+    Form1->TextureHeld = false;
     Form1->TextureWidth = Form1->TextureHeight = 0;
 }
 

@@ -22,6 +22,10 @@ summary() { echo "$passed passed, $failed failed"; [ "$failed" -eq 0 ]; }
 
 equals() { [ "$1" = "$2" ] || { echo "  got '$1', expected '$2'" >&2; return 1; }; }
 
+# Runs COMMAND (a checker that reports on stdout); shows what it said only
+# when it fails.
+quietly() { local said; said=$("$@" 2>&1) || { sed 's/^/  /' <<<"$said" >&2; return 1; }; }
+
 # Succeeds when the viewer ended with status EXPECTED ($status, as wait_exit
 # sets it); otherwise shows the end of what the viewer wrote to $work/err,
 # where a crash or a sanitizer report says why.

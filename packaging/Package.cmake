@@ -1,0 +1,171 @@
+# Installing and the Debian package: the program built with Debian's
+# hardening flags, what `cmake --install` puts where, and CPack's settings.
+# Included by the top CMakeLists.txt once the program's targets exist.
+
+include(GNUInstallDirs)
+include(CheckCXXCompilerFlag)
+
+# The one identity of the program for desktops and software centres: the
+# desktop entry is <id>.desktop and the AppStream file <id>.metainfo.xml.
+set(GLVIEWER_APP_ID org.example.glviewer)
+# The changelog's newest entry is this version's release: its version must be
+# the project's, and its day is the AppStream release's.
+file(STRINGS packaging/changelog.in changelog_lines)
+list(GET changelog_lines 0 newest)
+string(REPLACE "." "[.]" version_pattern "${PROJECT_VERSION}")
+if(NOT newest MATCHES "^glviewer \\(${version_pattern}\\) ")
+  message(FATAL_ERROR "packaging/changelog.in begins with \"${newest}\", not with version ${PROJECT_VERSION}")
+endif()
+list(FILTER changelog_lines INCLUDE REGEX "^ -- ")
+list(GET changelog_lines 0 signature)
+if(NOT signature MATCHES "  [A-Z][a-z][a-z], ([0-9][0-9]) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
+  message(FATAL_ERROR "packaging/changelog.in: no date in \"${signature}\"")
+endif()
+set(day ${CMAKE_MATCH_1})
+set(year ${CMAKE_MATCH_3})
+set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+list(FIND months ${CMAKE_MATCH_2} month)
+math(EXPR month "${month} + 1" OUTPUT_FORMAT DECIMAL)
+string(LENGTH "${month}" digits)
+if(digits EQUAL 1)
+  set(month "0${month}")
+endif()
+set(GLVIEWER_RELEASE_DATE "${year}-${month}-${day}")
+
+# Who answers for the package: its Maintainer field and the changelog's
+# signature. Debian's own tools take the packager
+# from DEBFULLNAME and DEBEMAIL; so does the first configure here.
+if(DEFINED ENV{DEBEMAIL} AND "$ENV{DEBEMAIL}" MATCHES "<")
+  set(maintainer "$ENV{DEBEMAIL}")
+elseif(DEFINED ENV{DEBFULLNAME} AND DEFINED ENV{DEBEMAIL})
+  set(maintainer "$ENV{DEBFULLNAME} <$ENV{DEBEMAIL}>")
+else()
+  set(maintainer "glviewer developers <glviewer@example.org>")
+endif()
+set(GLVIEWER_MAINTAINER "${maintainer}" CACHE STRING
+    "The package's maintainer, as \"Full Name <address>\"")
+if(NOT GLVIEWER_MAINTAINER MATCHES "^[^<>]+ <[^<> ]+@[^<> ]+>$")
+  message(FATAL_ERROR "GLVIEWER_MAINTAINER must read \"Full Name <address>\", not \"${GLVIEWER_MAINTAINER}\"")
+endif()
+
+# ---- Hardening ----
+# Debian's flags as dpkg-buildflags gives them with every hardening feature
+# on (stack protector, fortified functions, read-only relocations, immediate
+# binding), less its optimisation and debugging choices, which stay the build
+# type's; and, where this compiler takes them and dpkg does not add them yet,
+# control-flow protection (CET) and stack clash protection. Off for the
+# sanitizer builds, whose own checks fortified functions would bypass, and
+# for cross builds, for which this machine's dpkg speaks of another processor.
+set(hardening_default ON)
+if(CMAKE_CROSSCOMPILING OR CMAKE_CXX_FLAGS MATCHES "-fsanitize")
+  set(hardening_default OFF)
+endif()
+option(GLVIEWER_HARDENING "Build the program with Debian's hardening flags (dpkg-buildflags)" ${hardening_default})
+find_program(DPKG_BUILDFLAGS dpkg-buildflags)
+set(GLVIEWER_HARDENING_COMPILE "")
+set(GLVIEWER_HARDENING_LINK "")
+if(GLVIEWER_HARDENING AND NOT DPKG_BUILDFLAGS)
+  message(WARNING "GLVIEWER_HARDENING is on but dpkg-buildflags (package dpkg-dev) is missing: built without Debian's hardening flags")
+elseif(GLVIEWER_HARDENING)
+  foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env "DEB_BUILD_MAINT_OPTIONS=hardening=+all"
+                            ${DPKG_BUILDFLAGS} --get ${kind}
+                    OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE got)
+    if(NOT got EQUAL 0)
+      message(FATAL_ERROR "dpkg-buildflags --get ${kind} failed")
+    endif()
+    separate_arguments(flags UNIX_COMMAND "${flags}")
+    list(FILTER flags EXCLUDE REGEX "^-g|^-O|-prefix-map=")
+    if(kind STREQUAL LDFLAGS)
+      list(APPEND GLVIEWER_HARDENING_LINK ${flags})
+    else()
+      list(APPEND GLVIEWER_HARDENING_COMPILE ${flags})
+    endif()
+  endforeach()
+  foreach(flag -fcf-protection -fstack-clash-protection)
+    string(MAKE_C_IDENTIFIER "GLVIEWER_CXX_HAS${flag}" known)
+    if(NOT flag IN_LIST GLVIEWER_HARDENING_COMPILE)
+      check_cxx_compiler_flag(${flag} ${known})
+      if(${known})
+        list(APPEND GLVIEWER_HARDENING_COMPILE ${flag})
+      endif()
+    endif()
+  endforeach()
+  message(STATUS "Hardening: ${GLVIEWER_HARDENING_COMPILE} ${GLVIEWER_HARDENING_LINK}")
+endif()
+
+# glviewer_harden(PROGRAM LIBRARY...): the shipped program and every library
+# of ours linked into it.
+function(glviewer_harden program)
+  foreach(target ${program} ${ARGN})
+    target_compile_options(${target} PRIVATE ${GLVIEWER_HARDENING_COMPILE})
+  endforeach()
+  target_link_options(${program} PRIVATE ${GLVIEWER_HARDENING_LINK})
+endfunction()
+glviewer_harden(glviewer unit1 platform glwektory)
+
+# ---- Installing ----
+# Folders made by the install are 0755 whatever the umask, as Debian wants
+# them (files get 0644 or 0755 anyway).
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+# The program, its sample picture beside which the menu entry starts it, the
+# icon theme's entry and the copyright; the desktop entry, the AppStream
+# file, the manual page and the changelog are written by
+# install-configured.cmake with the prefix actually installed to.
+install(TARGETS glviewer RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# A stripped install (CPack's) also drops the compiler's notes, as Debian's
+# dh_strip does.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+                            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/glviewer\"
+                    RESULT_VARIABLE stripped)
+    if(NOT stripped EQUAL 0)
+      message(FATAL_ERROR \"strip could not remove the compiler's notes from glviewer\")
+    endif()
+  endif()")
+install(FILES assets/tekstura.jpg DESTINATION ${CMAKE_INSTALL_DATADIR}/glviewer)
+foreach(icon IN LISTS GLVIEWER_ICONS)
+  string(REGEX REPLACE ".*glviewer-([0-9]+)[.]png$" "\\1" size "${icon}")
+  install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+          RENAME glviewer.png)
+endforeach()
+install(FILES packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# The manual page's date: the day of the build, or SOURCE_DATE_EPOCH's where
+# that is set (string(TIMESTAMP) reads it), so that a rebuild is the same.
+string(TIMESTAMP GLVIEWER_MAN_DATE "%Y-%m-%d" UTC)
+install(CODE "
+  set(GLVIEWER_SOURCE_DIR \"${PROJECT_SOURCE_DIR}\")
+  set(GLVIEWER_BINARY_DIR \"${PROJECT_BINARY_DIR}\")
+  set(GLVIEWER_VERSION \"${PROJECT_VERSION}\")
+  set(GLVIEWER_APP_ID \"${GLVIEWER_APP_ID}\")
+  set(GLVIEWER_RELEASE_DATE \"${GLVIEWER_RELEASE_DATE}\")
+  set(GLVIEWER_MAN_DATE \"${GLVIEWER_MAN_DATE}\")
+  set(GLVIEWER_MAINTAINER \"${GLVIEWER_MAINTAINER}\")
+  set(DOCDIR \"${CMAKE_INSTALL_DOCDIR}\")
+  set(BINDIR \"${CMAKE_INSTALL_BINDIR}\")
+  set(DATADIR \"${CMAKE_INSTALL_DATADIR}\")
+  set(MANDIR \"${CMAKE_INSTALL_MANDIR}\")
+  include(\"${PROJECT_SOURCE_DIR}/packaging/install-configured.cmake\")")
+
+# ---- The Debian package ----
+# Debian's own libraries, found by dpkg-shlibdeps from the program's links;
+# nothing is bundled.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME glviewer)
+set(CPACK_PACKAGE_VENDOR "glviewer developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "interactive OpenGL 1.1 demonstration viewer")
+set(CPACK_PACKAGE_DESCRIPTION
+    "One fixed-size window with a lit four-faced figure, white axes and a sphere\n\
+wrapped in a JPEG picture, steered by keyboard and mouse. Polish texts.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${GLVIEWER_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Wayland desktops need Qt's wayland platform, which the program does not link.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
+include(CPack)
