@@ -27,7 +27,11 @@ stable() {  # stable WINDOW NAME: two successive pictures equal, kept as NAME.pn
 }
 check "the window appears on X11" start_in "$work" "$viewer"
 [ -n "${win:-}" ] || { summary; exit 1; }
-check "the first frame settles on X11" within 10 stable "$win" x11-first
+# The first frame: drawn (the right slanted face is blue) and stable.
+drawn_and_stable() {
+  stable "$win" "$1" && is_colour "$work/$1.png" 440 300 '[ $b -gt 150 ] && [ $r -eq 0 ] && [ $g -eq 0 ]'
+}
+check "the first frame settles on X11" within 10 drawn_and_stable x11-first
 key Right Right
 differs_from_first() { stable "$win" x11-turned && differ "$work/x11-first.png" "$work/x11-turned.png"; }
 check "Right Right turns the figure on X11" within 10 differs_from_first

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Input storms on the real glviewer as a native Wayland client of a nested
 # Weston and a nested mutter: pointer moves over the client area at 250 a
-# second, then 2,000 arrow keys as fast as they come, each storm followed by
+# second, then arrow keys as fast as they come, each storm followed by
 # one E. Every key is handled (the arrows cancel out, so the picture after
 # the E is the white-faced first frame), and the picture keeps up with the
 # input: the E's frame is shown, and a following Esc ends the run, within a
 # few seconds (a picture that fell behind the input took minutes). The lag is
 # printed; bench/input-lag.sh measures it as a goal.
-# Usage: wayland-storm.sh GLVIEWER   (DISPLAY must name the X server)
+# Usage: wayland-storm.sh GLVIEWER [KEYS]   (DISPLAY must name the X server;
+# KEYS, 2,000 unless given, is the key storm's size, the pointer storm a
+# quarter of it and the storm before the Esc twice it: smaller under emulation)
 set -u
 support=$(cd "$(dirname "$0")/../support" && pwd)
 . "$support/checks.sh"
@@ -15,6 +17,7 @@ needs weston
 needs mutter
 needs dbus-run-session
 viewer=$(realpath "$1")
+count=${2:-2000}
 make_work
 cd "$work" || exit 2
 now() { date +%s%N; }
@@ -71,23 +74,23 @@ storms() {  # storms COMPOSITOR SOCKET
   xdotool key e
 
   local moves=()
-  for i in $(seq 1 500); do
+  for i in $(seq 1 $((count / 4))); do
     moves+=(mousemove $((cx + 100 + (i * 37) % 575)) $((cy + 100 + (i * 53) % 307)) sleep 0.004)
   done
   xdotool "${moves[@]}" mousemove $((cx + 387)) $((cy + 253)) key e
-  e_shown "after 500 pointer moves at 250 a second" moves
+  e_shown "after $((count / 4)) pointer moves at 250 a second" moves
 
   local keys=()
-  for _ in $(seq 1 1000); do keys+=(Left Right); done
+  for _ in $(seq 1 $((count / 2))); do keys+=(Left Right); done
   xdotool key --delay 0 "${keys[@]}" e
-  e_shown "after 2,000 arrow keys" keys
+  e_shown "after $count arrow keys" keys
 
-  for _ in $(seq 1 1000); do keys+=(Left Right); done
+  for _ in $(seq 1 $((count / 2))); do keys+=(Left Right); done
   xdotool key --delay 0 "${keys[@]}" Escape
   t=$(now)
   wait_exit "$pid" 300
   lag=$(ms_since "$t")
-  echo "$name: Esc after 4,000 more keys ends the run $lag ms after it was sent"
+  echo "$name: Esc after $((2 * count)) more keys ends the run $lag ms after it was sent"
   check "$name: Esc after a key storm ends the run within 5 s" test "$lag" -le $((5000 * wait_scale))
   check "$name: with status 0" exited_with 0
 }
