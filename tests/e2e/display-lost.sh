@@ -20,25 +20,35 @@ ulimit -c unlimited 2>/dev/null   # a crash would leave a core file here
 # One run: its own X server, the window manager if asked, the viewer brought
 # into STATE, then the server killed.
 lost() {  # lost WM STATE
-  local wm=$1 state=$2 x
+  x="" wmpid="" pid=""
+  run_lost "$@"
+  local result=$?
+  # Whatever the run started ends with it.
+  kill $x $wmpid $pid 2>/dev/null
+  wait $x $wmpid $pid 2>/dev/null
+  return $result
+}
+run_lost() {
+  local wm=$1 state=$2
   rm -f "$work/display"
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
   x=$!
-  within 10 test -s "$work/display" || return 1
+  within 10 test -s "$work/display" || { echo "  the X server did not start" >&2; return 1; }
   export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
   if [ "$wm" = openbox ]; then
-    HOME=$work XDG_CONFIG_HOME=$work/config openbox --sm-disable >/dev/null 2>&1 &
-    within 20 bash -c "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'" || return 1
+    HOME=$work XDG_CONFIG_HOME=$work/config openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    wmpid=$!
+    within 20 bash -c "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'" ||
+      { echo "  Openbox did not start:" >&2; cat "$work/openbox.log" >&2; return 1; }
   fi
-  start_in "$work" "$viewer" || return 1
+  start_in "$work" "$viewer" || { echo "  no window" >&2; return 1; }
   case $state in
     animating) key q ;;
-    box) key F1; wait_window '^glviewer$' 10 >/dev/null || return 1 ;;
+    box) key F1; wait_window '^glviewer$' 10 >/dev/null || { echo "  no help box" >&2; return 1; } ;;
   esac
   kill -9 "$x"
   wait "$x" 2>/dev/null
   wait_exit "$pid" 10
-  [ "$wm" = openbox ] && { kill %openbox 2>/dev/null; wait 2>/dev/null; }
   echo "  $wm, $state: status $status; stderr: $(tr '\n' '|' <"$work/err")"
   exited_with 1 && equals "$(wc -l <"$work/err")" 1 && ! ls "$work"/core* >/dev/null 2>&1
 }
