@@ -271,6 +271,10 @@ TEST_F(Texture, UnderAnAddressSpaceLimitALoadSucceedsOrFailsOnce)
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer's run-time library ends the program when its address space runs out";
 #endif
+#if defined(GLVIEWER_UNDER_EMULATOR)
+    GTEST_SKIP() << "user-mode emulation keeps an address-space limit to itself: set by the emulated program, it "
+                    "would bound the emulator, so the emulator ignores it";
+#endif
     const int side = 2048;
     WarmUp();
     Place(fixtures::Pattern(side, side), "-quality 90");
