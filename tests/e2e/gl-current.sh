@@ -1,11 +1,9 @@
 #!/usr/bin/env bash
-# The viewer's OpenGL context watched from outside by a preloaded library:
-# on X11 the viewer makes it current on its window once at start-up and
-# releases it once at the close, whatever is drawn in between (the toolkit's
-# own look at a new context, on a window of its own, before that, does not
-# count); on X11 and on Wayland (a nested Weston) no
-# OpenGL or GLU call is made while no context is current, after the close
-# included.
+# The viewer's OpenGL context watched from outside by a preloaded library
+# that asks, at every OpenGL and GLU call the viewer makes, whether a context
+# is current: on X11 and on Wayland (a nested Weston) none is made without
+# one, after the close included. (How often the context is made current is
+# make-current.sh's business.)
 # Usage: gl-current.sh GLVIEWER WATCH-LIBRARY   (DISPLAY must name the X server)
 set -u
 support=$(cd "$(dirname "$0")/../support" && pwd)
@@ -33,12 +31,7 @@ check "the first frame is drawn" within 20 shows "$work/x11.png" 440 300 "$blue"
 key "${keys[@]}" Escape
 await_end
 check "Esc ends the run with status 0" exited_with 0
-# What follows the first make-current on the viewer's window.
-drawable=$(printf '0x%x' "$win")
-sed -n "/^current $drawable\$/,\$p" "$work/x11" >"$work/x11-run"
-check "on X11 the context is made current on the window once" equals "$(grep -c '^current' "$work/x11-run")" 1
-check "and released once" equals "$(grep -c '^release' "$work/x11-run")" 1
-check "and the release is the last thing done with it" equals "$(tail -n 1 "$work/x11-run")" release
+check "the watch saw the context made current" grep -q '^current' "$work/x11"
 check "no call is made without a current context on X11" without_context "$work/x11"
 
 # ---- Wayland: a nested Weston with its animations off ----
