@@ -31,7 +31,13 @@ lost() {  # lost WM STATE
 run_lost() {
   local wm=$1 state=$2
   rm -f "$work/display"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+  # -noreset: without it the server resets whenever its last client leaves,
+  # and the first client here is a probe (xprop, xdotool) that comes and goes
+  # before Openbox or the viewer connects. A server starting alongside (ctest
+  # -j) may have taken this display's socket file away meanwhile, and then the
+  # reset makes the listening sockets anew: a client connecting in that moment
+  # is refused ("Failed to open the display", "no display could be reached").
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
   x=$!
   within 10 test -s "$work/display" || { echo "  the X server did not start" >&2; return 1; }
   export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
