@@ -73,9 +73,11 @@ start_sway() {
   fi
   comp=$!
   sway_socket() { socket=$(ls "$home/run"/wayland-[0-9] 2>/dev/null | head -n 1); [ -S "$socket" ]; }
-  within 20 sway_socket && within 10 test -n "$(output_window 1024x768)" && output=$(output_window 1024x768)
-  [ -n "${output:-}" ]
+  within 20 sway_socket && within 10 output_shown
 }
+# Sets output to the output window once the compositor has made it: its
+# Wayland socket can stand before that.
+output_shown() { output=$(output_window 1024x768); [ -n "$output" ]; }
 start_kwin_wayland() {
   needs kwin_wayland
   needs dbus-run-session
@@ -83,11 +85,11 @@ start_kwin_wayland() {
     --width 1024 --height 768 --no-lockscreen --no-global-shortcuts >"$work/kwin.log" 2>&1 &
   comp=$!
   socket=$XDG_RUNTIME_DIR/wayland-kwin
-  within 20 test -S "$socket" && output=$(output_window 1024x768)
-  [ -n "${output:-}" ]
+  within 20 test -S "$socket" && within 10 output_shown
 }
 stop_compositor() {
-  kill "$(ps -o pid= --ppid "$comp" 2>/dev/null)" "$comp" 2>/dev/null
+  # shellcheck disable=SC2046  # one argument per child (dbus-run-session has two)
+  kill $(ps -o pid= --ppid "$comp" 2>/dev/null) "$comp" 2>/dev/null
   wait "$comp" 2>/dev/null
 }
 
@@ -138,6 +140,8 @@ for name in ${COMPOSITORS:-mutter sway kwin_wayland}; do
       continue
     fi
     check "$name starts" false
+    echo "  its log ends with:" >&2
+    tail -n 20 "$work/$name.log" 2>/dev/null | sed 's/^/    /' >&2
     continue
   fi
   if [ "$name" != sway ]; then
