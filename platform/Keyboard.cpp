@@ -83,7 +83,7 @@ KeyDown TranslateKeyPress(int key, quint32 nativeScanCode, Qt::KeyboardModifiers
 
     TShiftState shift;
     // X11 reports the modifiers held before the event; a modifier key pressed
-    // alone counts itself, as the program's handlers have always been told.
+    // alone counts itself, as the program's key handler has always been told.
     if ((modifiers & Qt::ShiftModifier) || code == VK_SHIFT)
         shift << ssShift;
     if ((modifiers & Qt::AltModifier) || code == VK_MENU)
