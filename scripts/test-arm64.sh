@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Cross-builds for 64-bit ARM into build-arm64/ and runs the tests there under
 # qemu-aarch64 user-mode emulation; the virtual X servers stay native.
-# Installs what is missing first (scripts/install-deps-arm64.sh). Besides the
+# Installs what is missing first: what the native suite needs (its X server,
+# compositors and window managers run natively, and the native build records
+# the stored results) and scripts/install-deps-arm64.sh. Besides the
 # suite, the stored results of the input arithmetic must be the native
 # build's, bit for bit (same_bits_as_native).
 #
@@ -11,6 +13,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-arm64"
 
+"$root/scripts/install-deps.sh" --tests
 "$root/scripts/install-deps-arm64.sh"
 
 # The native recorder of the stored results, which the ARM build's must match
