@@ -8,6 +8,9 @@ include(CheckCXXCompilerFlag)
 # The one identity of the program for desktops and software centres: the
 # desktop entry is <id>.desktop and the AppStream file <id>.metainfo.xml.
 set(GLVIEWER_APP_ID org.example.glviewer)
+# The window tells the desktop the same id (Qt's desktop file name), so that a
+# Wayland compositor matches it with the entry and shows the entry's icon.
+target_compile_definitions(platform PRIVATE GLVIEWER_APP_ID="${GLVIEWER_APP_ID}")
 # The changelog's newest entry is this version's release: its version must be
 # the project's, and its day is the AppStream release's.
 file(STRINGS packaging/changelog.in changelog_lines)

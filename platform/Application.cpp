@@ -169,8 +169,9 @@ void TApplication::Initialize()
         icon.addFile(it.next());
     if (!icon.isNull())
         QGuiApplication::setWindowIcon(icon);
-    // Lets a Wayland compositor match the windows with the desktop entry (and its icon).
-    QGuiApplication::setDesktopFileName(QString::fromLocal8Bit(program_invocation_short_name));
+    // Lets a Wayland compositor match the windows with the desktop entry
+    // (GLVIEWER_APP_ID.desktop, from the build) and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(GLVIEWER_APP_ID));
 
     // The main window's own close handling ends the run, not Qt's bookkeeping
     // of open windows (a closed message box must not end it either).

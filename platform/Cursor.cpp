@@ -15,7 +15,9 @@ bool shown = false;
 // busy cursor holds the loop up.
 void SendNow()
 {
-    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+    // The offscreen platform answers as X11 with a display but no connection.
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 && x11->connection())
         xcb_flush(x11->connection());
 }
 

@@ -6,7 +6,8 @@ namespace {
 
 // Main-block keys by position (evdev codes), for layouts whose logical key is
 // not a Latin letter or digit: Shift+1 arrives as '!', a Cyrillic layout
-// gives Cyrillic letters. Windows keeps the command keys working there too.
+// gives Cyrillic letters. The command keys keep working there too, as the
+// program's keys always have.
 WORD FromEvdev(quint32 code)
 {
     static const char row1[] = "1234567890";  // KEY_1 = 2 ... KEY_0 = 11
@@ -82,7 +83,7 @@ KeyDown TranslateKeyPress(int key, quint32 nativeScanCode, Qt::KeyboardModifiers
 
     TShiftState shift;
     // X11 reports the modifiers held before the event; a modifier key pressed
-    // alone counts itself, as it does on Windows.
+    // alone counts itself, as the program's key handler has always been told.
     if ((modifiers & Qt::ShiftModifier) || code == VK_SHIFT)
         shift << ssShift;
     if ((modifiers & Qt::AltModifier) || code == VK_MENU)

@@ -16,11 +16,8 @@ cd "$work" || exit 2
 # Fifteen keys that each draw a frame and open no box, then Esc.
 keys=(e e r r t t 1 1 Right Left Up Down y y w)
 
-# A viewer built with AddressSanitizer wants its runtime first; the watch
-# only wraps calls, so the order does not matter here.
 watched() {  # watched RECORD: the command that starts the watched viewer
-  echo env "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
-    "GL_CURRENT_WATCH_FILE=$1" "LD_PRELOAD=$watch" "$viewer"
+  echo env "GL_CURRENT_WATCH_FILE=$1" "LD_PRELOAD=$watch" "$viewer"
 }
 without_context() { grep '^without-context' "$1" | sort | uniq -c | sed 's/^/  /' >&2; ! grep -q '^without-context' "$1"; }
 

@@ -10,10 +10,7 @@ make_work
 cd "$work" || exit 2
 
 # ---- One rendering context and one window of the client's size ----
-# A viewer built with AddressSanitizer wants its runtime first; the counter
-# only wraps calls, so the order does not matter here.
-ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 \
-  CREATION_COUNT_FILE=$work/made LD_PRELOAD=$counter "$viewer" 2>"$work/err" &
+CREATION_COUNT_FILE=$work/made LD_PRELOAD=$counter "$viewer" 2>"$work/err" &
 pid=$!
 win=$(wait_window '^OpenGL ')
 check "the window appears" test -n "$win"

@@ -6,6 +6,11 @@
 passed=0
 failed=0
 
+# The libraries the runs preload into the viewer only wrap calls and are built
+# without the sanitizer, so in a sanitizer build they may come before its
+# run-time library.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0
+
 check() {  # check DESCRIPTION COMMAND...
   local what=$1
   shift
