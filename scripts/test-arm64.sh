@@ -8,7 +8,7 @@
 # build's, bit for bit (same_bits_as_native).
 #
 # Left out under emulation: the installation and Debian package tests, which
-# install the build on this (amd64) machine and start it from there; and four
+# install the build on this (amd64) machine and start it from there; and three
 # runs of the window systems themselves, whose platform code is the same
 # source on both processors and runs natively in the same suite, but which
 # under the emulator do not yet hold:
@@ -17,10 +17,8 @@
 #   plugin starts take longer than its limit;
 # - glviewer_display_lost: a server killed while the emulated viewer still
 #   reads its keymap leaves Qt's keymap warnings beside the one line;
-# - glviewer_desktops (mutter's coloured background) and
-#   glviewer_wayland_storm (under Weston the picture after a storm differed
-#   from the reference by about 21,700 pixels, while mutter's matched) fail
-#   at the emulator's speed for reasons not yet found.
+# - glviewer_desktops: "mutter shows the coloured background" fails at the
+#   emulator's speed, for a reason not yet found.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-arm64"
@@ -42,4 +40,4 @@ cd "$build"
 # The end-to-end scripts wait for each condition up to four times as long.
 export GLVIEWER_WAIT_SCALE=${GLVIEWER_WAIT_SCALE:-4}
 ctest --output-on-failure -j "${JOBS:-8}" \
-  -E '^(install_prefix|debian_package|glviewer_platforms|glviewer_display_lost|glviewer_desktops|glviewer_wayland_storm)$'
+  -E '^(install_prefix|debian_package|glviewer_platforms|glviewer_display_lost|glviewer_desktops)$'

@@ -2,8 +2,9 @@
 # Input storms on the real glviewer as a native Wayland client of a nested
 # Weston and a nested mutter: pointer moves over the client area at 250 a
 # second, then arrow keys as fast as they come, each storm followed by
-# one E. Every key is handled (the arrows cancel out, so the picture after
-# the E is the white-faced first frame), and the picture keeps up with the
+# one E. Every event is handled (the pointer ends on the centre, so the
+# picture after the E is the white-faced first frame, and the arrows cancel
+# out, so the picture after them is the one before them), and the picture keeps up with the
 # input: the E's frame is shown, and a following Esc ends the run, within a
 # few seconds (a picture that fell behind the input took minutes). The lag is
 # printed; bench/input-lag.sh measures it as a goal.
@@ -41,20 +42,24 @@ white() {
   import -window "$output" "$work/w.png" 2>/dev/null && is_colour "$work/w.png" $((cx + 440)) $((cy + 300)) \
     '[ $r -gt 150 ] && [ $r -eq $g ] && [ $g -eq $b ]'
 }
-shows() {  # shows NAME REFERENCE
-  client_shot "$1" && equals "$(compare -metric AE "$work/$2.png" "$work/$1.png" null: 2>&1)" 0
+shows() {  # shows NAME REFERENCE [FUZZ]
+  client_shot "$1" && equals "$(compare -metric AE -fuzz "${3:-0}" "$work/$2.png" "$work/$1.png" null: 2>&1)" 0
 }
 
-# The E just sent is shown within 5 s, on the white first frame: every
+# The E just sent is shown within 5 s, on the picture REFERENCE: every
 # event before it was handled. Then E once more gives the colours back.
-e_shown() {  # e_shown WHAT NAME
+# With FUZZ, pixels may differ from it by that much: the camera keeps the
+# distance that each move's rounding left it (10 give or take a few units in
+# the last place of a float, depending on which moves were handled apart),
+# which can move a blended pixel by one step.
+e_shown() {  # e_shown WHAT NAME REFERENCE [FUZZ]
   local t lag
   t=$(now)
   within 300 white
   lag=$(ms_since "$t")
   echo "$name: $1 the E is shown $lag ms after it was sent"
   check "$name: $1 the E is shown within 5 s" test "$lag" -le $((5000 * wait_scale))
-  check "$name: $1 the picture is the white first frame" within 10 shows "$name-after-$2" "$name-white"
+  check "$name: $1 the picture is $3's" within 10 shows "$name-after-$2" "$name-$3" "${4:-0}"
   xdotool key e
 }
 
@@ -78,12 +83,13 @@ storms() {  # storms COMPOSITOR SOCKET
     moves+=(mousemove $((cx + 100 + (i * 37) % 575)) $((cy + 100 + (i * 53) % 307)) sleep 0.004)
   done
   xdotool "${moves[@]}" mousemove $((cx + 387)) $((cy + 253)) key e
-  e_shown "after $((count / 4)) pointer moves at 250 a second" moves
+  e_shown "after $((count / 4)) pointer moves at 250 a second" moves white 1%
 
   local keys=()
   for _ in $(seq 1 $((count / 2))); do keys+=(Left Right); done
   xdotool key --delay 0 "${keys[@]}" e
-  e_shown "after $count arrow keys" keys
+  # The arrows cancel exactly: the picture is the one before them.
+  e_shown "after $count arrow keys" keys after-moves
 
   for _ in $(seq 1 $((count / 2))); do keys+=(Left Right); done
   xdotool key --delay 0 "${keys[@]}" Escape
