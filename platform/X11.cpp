@@ -50,14 +50,6 @@ void Read(xcb_connection_t* c, xcb_window_t w, xcb_atom_t name, xcb_atom_t type,
 std::atomic<bool> lossReported{false};
 QtMessageHandler qtHandler = nullptr;
 
-void NoteLossReport(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    if (text.startsWith(QLatin1String("The X11 connection broke")))
-        lossReported = true;
-    if (qtHandler)
-        qtHandler(type, context, text);
-}
-
 // Xlib's own handler would add its lines to Qt's (the GLX layer talks to the
 // server through Xlib, and finds the connection gone during Qt's exit or
 // before Qt does).
@@ -67,6 +59,21 @@ int EndAtLostConnection(Display*)
         std::fprintf(stderr, "%s: the connection to the X server broke\n", program_invocation_short_name);
     std::fflush(stderr);
     std::_Exit(1);
+}
+
+void NoteLossReport(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    // Once the connection has failed, whatever Qt still says (the warnings of
+    // a keymap read from a server that is gone, which come before its own
+    // notice of the loss) is the loss itself: one line, and the end.
+    QNativeInterface::QX11Application* x11 = X11();
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (c && xcb_connection_has_error(c))
+        EndAtLostConnection(nullptr);
+    if (text.startsWith(QLatin1String("The X11 connection broke")))
+        lossReported = true;
+    if (qtHandler)
+        qtHandler(type, context, text);
 }
 
 }  // namespace
