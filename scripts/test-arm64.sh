@@ -8,15 +8,13 @@
 # build's, bit for bit (same_bits_as_native).
 #
 # Left out under emulation: the installation and Debian package tests, which
-# install the build on this (amd64) machine and start it from there; and three
+# install the build on this (amd64) machine and start it from there; and two
 # runs of the window systems themselves, whose platform code is the same
 # source on both processors and runs natively in the same suite, but which
 # under the emulator do not yet hold:
 # - glviewer_platforms preloads the call trace, which the native shell that
 #   starts the emulator cannot load (one more line on stderr), and its dozen
 #   plugin starts take longer than its limit;
-# - glviewer_display_lost: a server killed while the emulated viewer still
-#   reads its keymap leaves Qt's keymap warnings beside the one line;
 # - glviewer_desktops: "mutter shows the coloured background" fails at the
 #   emulator's speed, for a reason not yet found.
 set -euo pipefail
@@ -40,4 +38,4 @@ cd "$build"
 # The end-to-end scripts wait for each condition up to four times as long.
 export GLVIEWER_WAIT_SCALE=${GLVIEWER_WAIT_SCALE:-4}
 ctest --output-on-failure -j "${JOBS:-8}" \
-  -E '^(install_prefix|debian_package|glviewer_platforms|glviewer_display_lost|glviewer_desktops)$'
+  -E '^(install_prefix|debian_package|glviewer_platforms|glviewer_desktops)$'
