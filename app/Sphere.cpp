@@ -43,9 +43,8 @@ void TForm1::DrawSphere(float Radius)
         if (FramesBegun == frame) {
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-            // GLU's mipmap builder, unlike OpenGL itself, crashes without a
-            // current context (after the window has closed, or when none could be made).
-            if (!TexturePixels.empty() && wglGetCurrentContext() != HGLRC{})
+            // GLU's mipmap builder crashes without a current context.
+            if (!TexturePixels.empty() && GLContextCurrent())
                 BuildTextureLevels();
         }
         // Back to normal before the picture's first frame is shown.

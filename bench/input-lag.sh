@@ -18,8 +18,7 @@ set -u
 viewer=$2
 shift 2
 make_work
-export XDG_RUNTIME_DIR=$work/run
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+private_runtime_dir
 now() { date +%s.%N; }
 since() { awk -v a="$1" -v b="$(now)" "BEGIN { printf \"%.2f\", b - a }"; }
 

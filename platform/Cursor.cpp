@@ -5,21 +5,11 @@
 #include <QCursor>
 #include <QGuiApplication>
 
-#include <xcb/xcb.h>
+#include "platform/X11.h"
 
 namespace {
 
 bool shown = false;
-
-// Qt sends its requests when the event loop runs; the work that wanted the
-// busy cursor holds the loop up.
-void SendNow()
-{
-    // The offscreen platform answers as X11 with a display but no connection.
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 && x11->connection())
-        xcb_flush(x11->connection());
-}
 
 }  // namespace
 
@@ -32,7 +22,9 @@ void SetBusyCursor(bool busy)
     else
         QGuiApplication::restoreOverrideCursor();
     shown = busy;
-    SendNow();
+    // Qt sends its requests when the event loop runs; the work that wanted
+    // the busy cursor holds the loop up.
+    FlushX11();
 }
 
 bool BusyCursorShown()

@@ -82,7 +82,9 @@ QSurfaceFormat SurfaceFormatFor(const PIXELFORMATDESCRIPTOR& pfd)
 // make-current to its release, as the program expects.
 bool SwapNeedsCurrent()
 {
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    // Asked at every swap; the platform is fixed once the first window draws.
+    static const bool wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    return wayland;
 }
 
 // Qt's Wayland platform gives every context an alpha channel, for the

@@ -86,6 +86,12 @@ void EndOnceWhenTheDisplayGoes()
     XSetIOErrorHandler(EndAtLostConnection);
 }
 
+void FlushX11()
+{
+    if (QNativeInterface::QX11Application* x11 = X11())
+        xcb_flush(x11->connection());
+}
+
 void OfferNoResizing(QWindow* window)
 {
     QNativeInterface::QX11Application* x11 = X11();

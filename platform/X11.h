@@ -17,6 +17,10 @@ void OfferNoResizing(QWindow* window);
 // one line, when Xlib notices first). Nothing where the windows are not X windows.
 void EndOnceWhenTheDisplayGoes();
 
+// Sends Qt's requests to the X server now, for a change that must be seen
+// while the event loop is held up. Nothing where the windows are not X windows.
+void FlushX11();
+
 struct GlxRequest {
     int colourBitsPerChannel;
     int alphaBits;

@@ -15,8 +15,7 @@ viewer=$(realpath "$1")
 backdrop=$(realpath "$2")
 make_work
 cd "$work" || exit 2
-export XDG_RUNTIME_DIR=$work/run
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+private_runtime_dir
 colour=ff00ff
 
 # ---- The same frames on X11, as references ----

@@ -11,8 +11,7 @@ needs openbox
 viewer=$(realpath "$1")
 make_work
 cd "$work" || exit 2
-export XDG_RUNTIME_DIR=$work/run
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+private_runtime_dir
 unset WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb
 ulimit -c unlimited 2>/dev/null   # a crash would leave a core file here

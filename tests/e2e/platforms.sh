@@ -12,8 +12,7 @@ viewer=$(realpath "$1")
 preload=$(realpath "$2")
 make_work
 cd "$work" || exit 2
-export XDG_RUNTIME_DIR=$work/run
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+private_runtime_dir
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 
 # What each plugin does here: "runs", "refuses REASON" (an extended regular

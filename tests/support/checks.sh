@@ -77,6 +77,13 @@ visible_window() {  # visible_window PATTERN: prints one such window's id, or fa
   [ -n "$id" ] && echo "$id"
 }
 
+# A runtime folder of the run's own ($work/run, mode 700 as Wayland wants it)
+# for the compositors' sockets and the clients that look for them there.
+private_runtime_dir() {
+  export XDG_RUNTIME_DIR=$work/run
+  mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+}
+
 # Starts a nested Weston (its X11 back end in this X server) of WIDTH x
 # HEIGHT with settings of its own, not whatever the home folder holds, and
 # none of its animations: while a new window fades in, Weston shows it darker
@@ -85,8 +92,7 @@ visible_window() {  # visible_window PATTERN: prints one such window's id, or fa
 # log $work/weston.log; sets output to the id of its output window. Fails
 # (showing the log) when Weston does not come up.
 start_weston() {  # start_weston SOCKET WIDTH HEIGHT
-  export XDG_RUNTIME_DIR=$work/run
-  mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+  private_runtime_dir
   printf '[shell]\nanimation=none\nclose-animation=none\nstartup-animation=none\nfocus-animation=none\n' \
     >"$work/weston.ini"
   weston --backend=x11-backend.so --use-pixman --width="$2" --height="$3" --socket="$1" \
@@ -106,8 +112,7 @@ weston_output() {
 # Sets output to its output window and mutter to its process (stop_mutter
 # ends both). Fails (showing the log) when mutter does not come up.
 start_mutter() {  # start_mutter SOCKET
-  export XDG_RUNTIME_DIR=$work/run
-  mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+  private_runtime_dir
   mkdir -p "$work/mutter-home/glib-2.0/settings"
   printf '[org/gnome/desktop/interface]\nenable-animations=false\n' >"$work/mutter-home/glib-2.0/settings/keyfile"
   HOME=$work/mutter-home XDG_CONFIG_HOME=$work/mutter-home GSETTINGS_BACKEND=keyfile \
