@@ -36,9 +36,13 @@ check "Openbox draws a frame with a title bar" bash -c "[ '${top:-0}' -gt 1 ]"
 check "the frame stands at (192, 125)" equals "$((client_x - left)),$((client_y - top))" "192,125"
 check "client area 775 x 507" equals "$(client_size)" "775x507"
 
-eval "$(xdotool getmouselocation --shell)"
-echo "start-up pointer at ($X, $Y); client area at ($client_x, $client_y), frame extents $extents"
-check "the start-up pointer is on the client centre" equals "$X,$Y" "$((client_x + 387)),$((client_y + 253))"
+# The viewer puts the pointer on the centre once it learns where Openbox has
+# placed the window, which may come after the window is shown.
+pointer() { xdotool getmouselocation --shell | sed -n 's/^[XY]=//p' | paste -sd ,; }
+on_centre() { equals "$(pointer)" "$((client_x + 387)),$((client_y + 253))"; }
+within 10 on_centre
+echo "start-up pointer at ($(pointer)); client area at ($client_x, $client_y), frame extents $extents"
+check "the start-up pointer is on the client centre" on_centre
 
 # The first move, one pixel to the right of the centre, leaves the camera
 # where start-up put it.
