@@ -8,15 +8,7 @@
 # build's, bit for bit (same_bits_as_native).
 #
 # Left out under emulation: the installation and Debian package tests, which
-# install the build on this (amd64) machine and start it from there; and two
-# runs of the window systems themselves, whose platform code is the same
-# source on both processors and runs natively in the same suite, but which
-# under the emulator do not yet hold:
-# - glviewer_platforms preloads the call trace, which the native shell that
-#   starts the emulator cannot load (one more line on stderr), and its dozen
-#   plugin starts take longer than its limit;
-# - glviewer_desktops: "mutter shows the coloured background" fails at the
-#   emulator's speed, for a reason not yet found.
+# install the build on this (amd64) machine and start it from there.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-arm64"
@@ -38,4 +30,4 @@ cd "$build"
 # The end-to-end scripts wait for each condition up to four times as long.
 export GLVIEWER_WAIT_SCALE=${GLVIEWER_WAIT_SCALE:-4}
 ctest --output-on-failure -j "${JOBS:-8}" \
-  -E '^(install_prefix|debian_package|glviewer_platforms|glviewer_desktops)$'
+  -E '^(install_prefix|debian_package)$'

@@ -17,7 +17,7 @@ cd "$work" || exit 2
 keys=(e e r r t t 1 1 Right Left Up Down y y w)
 
 watched() {  # watched RECORD: the command that starts the watched viewer
-  echo env "GL_CURRENT_WATCH_FILE=$1" "LD_PRELOAD=$watch" "$viewer"
+  echo env "GL_CURRENT_WATCH_FILE=$1" "$(preload "$watch")" "$viewer"
 }
 without_context() { grep '^without-context' "$1" | sort | uniq -c | sed 's/^/  /' >&2; ! grep -q '^without-context' "$1"; }
 

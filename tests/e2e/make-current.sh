@@ -11,7 +11,7 @@ viewer=$(realpath "$1")
 preload=$(realpath "$2")
 make_work
 
-check "the window appears" start_in "$work" env LD_PRELOAD="$preload" GLTRACE_OUT="$work/trace" "$viewer"
+check "the window appears" start_in "$work" env "$(preload "$preload")" GLTRACE_OUT="$work/trace" "$viewer"
 [ -n "${win:-}" ] || { summary; exit 1; }
 frames() { grep -c '^glXSwapBuffers' "$work/trace"; }
 drawn() { [ "$(frames)" -ge "$1" ]; }

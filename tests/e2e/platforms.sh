@@ -34,7 +34,7 @@ first_frame() { grep -q '^glClear' "$work/trace" 2>/dev/null || ! kill -0 "$pid"
 runs_or_refuses() {  # runs_or_refuses PLUGIN EXPECTATION
   local plugin=$1 want=$2 reason
   rm -f "$work/trace"
-  env LD_PRELOAD="$preload" GLTRACE_OUT="$work/trace" "$viewer" -platform "${options[$plugin]:-$plugin}" \
+  env "$(preload "$preload")" GLTRACE_OUT="$work/trace" "$viewer" -platform "${options[$plugin]:-$plugin}" \
     >"$work/out" 2>"$work/err" &
   pid=$!
   within 20 first_frame

@@ -10,7 +10,7 @@ make_work
 cd "$work" || exit 2
 
 # ---- One rendering context and one window of the client's size ----
-CREATION_COUNT_FILE=$work/made LD_PRELOAD=$counter "$viewer" 2>"$work/err" &
+env CREATION_COUNT_FILE="$work/made" "$(preload "$counter")" "$viewer" 2>"$work/err" &
 pid=$!
 win=$(wait_window '^OpenGL ')
 check "the window appears" test -n "$win"

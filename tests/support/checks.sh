@@ -11,6 +11,18 @@ failed=0
 # run-time library.
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0
 
+# The setting that preloads LIBRARY into the viewer: `env $(preload LIB) ...`.
+# Under an emulator (GLVIEWER_EMULATED set) the viewer is started by a native
+# shell script, which cannot load the target's library and would say so on
+# stderr; the emulator then sets it for the program it runs instead.
+preload() {  # preload LIBRARY
+  if [ -n "${GLVIEWER_EMULATED:-}" ]; then
+    echo "QEMU_SET_ENV=LD_PRELOAD=$1"
+  else
+    echo "LD_PRELOAD=$1"
+  fi
+}
+
 check() {  # check DESCRIPTION COMMAND...
   local what=$1
   shift
