@@ -80,7 +80,15 @@ output_shown() { output=$(output_window 1024x768); [ -n "$output" ]; }
 start_kwin_wayland() {
   needs kwin_wayland
   needs dbus-run-session
-  HOME=$work/kwin dbus-run-session -- kwin_wayland --x11-display "$DISPLAY" --socket wayland-kwin \
+  # The package gives kwin_wayland a file capability (cap_sys_resource); in a
+  # container that may not grant it, starting it fails with "Operation not
+  # permitted". A copy carries no capability, and runs.
+  local kwin=kwin_wayland
+  if ! kwin_wayland --version >/dev/null 2>&1; then
+    cp "$(command -v kwin_wayland)" "$work/kwin_wayland"
+    kwin=$work/kwin_wayland
+  fi
+  HOME=$work/kwin dbus-run-session -- "$kwin" --x11-display "$DISPLAY" --socket wayland-kwin \
     --width 1024 --height 768 --no-lockscreen --no-global-shortcuts >"$work/kwin.log" 2>&1 &
   comp=$!
   socket=$XDG_RUNTIME_DIR/wayland-kwin
