@@ -73,7 +73,7 @@ void TForm1::BuildTextureLevels()
                                           GL_UNSIGNED_BYTE, TexturePixels.data());
     // GLU does not look whether OpenGL could store a level.
     const bool stored = glGetError() != GL_OUT_OF_MEMORY;
-    std::vector<std::uint32_t>().swap(TexturePixels);
+    TPicturePixels().swap(TexturePixels);
     if (built == GLU_OUT_OF_MEMORY || !stored) {
         TextureFailed(std::string(Unreadable) + "za mało pamięci");
     } else if (built != 0) {
@@ -90,7 +90,7 @@ void TForm1::BuildTextureLevels()
 void TForm1::TextureFailed(const std::string& message)
 {
     SphereTextured = false;
-    std::vector<std::uint32_t>().swap(TexturePixels);
+    TPicturePixels().swap(TexturePixels);
     TextureWidth = TextureHeight = 0;
     SetBusyCursor(false);
     ShowMessage(message);

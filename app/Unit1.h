@@ -8,6 +8,7 @@
 
 #include "math/GLWektory.h"
 #include "platform/Forms.h"
+#include "platform/PictureMemory.h"
 
 class TForm1 : public TForm {
 public:
@@ -28,7 +29,7 @@ public:
     bool SphereTextured = false;
     // The decoded picture, from its load until GLU has built OpenGL's levels
     // of it on the same frame; row-major, top row first; bytes R, G, B, 255.
-    std::vector<std::uint32_t> TexturePixels;
+    TPicturePixels TexturePixels;
     std::int32_t TextureWidth = 0;   // the picture's own size, kept once OpenGL holds it
     std::int32_t TextureHeight = 0;
     // OpenGL's default texture holds GLU's levels of the picture: later

@@ -134,7 +134,7 @@ double TicksPerSecond()
 // A picture of the given size in place of the loaded one, as a load leaves it.
 void UsePicture(int width, int height)
 {
-    std::vector<std::uint32_t> pixels(static_cast<size_t>(width) * height);
+    TPicturePixels pixels(static_cast<size_t>(width) * height);
     std::uint32_t seed = 12345;
     for (auto& p : pixels) {
         seed = seed * 1664525u + 1013904223u;

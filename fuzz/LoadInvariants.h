@@ -32,7 +32,7 @@ inline std::string LoadViolation(const std::string& path)
         return "the load let through an unknown exception";
     }
     try {
-        const std::vector<std::uint32_t> pixels = image.DecodeRGBA();
+        const TPicturePixels pixels = image.DecodeRGBA();
         if (image.Width() <= 0 || image.Height() <= 0)
             return "decoded a picture of " + std::to_string(image.Width()) + " x " + std::to_string(image.Height());
         if (pixels.size() != static_cast<size_t>(image.Width()) * static_cast<size_t>(image.Height()))

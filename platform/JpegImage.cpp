@@ -428,7 +428,7 @@ void TJPEGImage::LoadFromFile(const std::string& fileName)
         refusal_ = "obrazy CMYK nie są obsługiwane";
 }
 
-std::vector<std::uint32_t> TJPEGImage::DecodeRGBA() const
+TPicturePixels TJPEGImage::DecodeRGBA() const
 {
     if (!refusal_.empty())
         throw EJPEGDecodeError(Reason(refusal_));
@@ -437,7 +437,7 @@ std::vector<std::uint32_t> TJPEGImage::DecodeRGBA() const
         throw EJPEGDecodeError(Reason("obraz " + std::to_string(width_) + " x " + std::to_string(height_) +
                                       " jest za duży"));
     // Scale 1/1 gives the header's size, so the first row fits.
-    std::vector<std::uint32_t> pixels(static_cast<size_t>(width_));
+    TPicturePixels pixels(static_cast<size_t>(width_));
     Decoder d;
     if (!Start(d, data_.data(), data_.size(), pixels.data()))
         throw EJPEGDecodeError(Reason(d.guard.reason));

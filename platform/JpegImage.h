@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/PictureMemory.h"
+
 // The file is missing or unreadable, or does not start with a readable JPEG
 // header. what() names the file and the cause, in English, for stderr; the
 // name's control characters are written as escapes (\n, \x1b, ...).
@@ -50,7 +52,7 @@ public:
     // Decodes at full size with the floating-point inverse DCT, fancy
     // upsampling and block smoothing; row 0 is the top row. libjpeg's
     // warnings are ignored. Raises EJPEGDecodeError.
-    std::vector<std::uint32_t> DecodeRGBA() const;
+    TPicturePixels DecodeRGBA() const;
 
 private:
     std::vector<unsigned char> data_;

@@ -95,7 +95,8 @@ std::vector<std::uint32_t> RandomPicture(int width, int height, unsigned seed)
 }
 
 // What GLU's builder hands OpenGL for a picture, caught on the way.
-std::vector<gltrace::TexImage> BuiltByGlu(const std::vector<std::uint32_t>& pixels, int width, int height)
+template <class Pixels>
+std::vector<gltrace::TexImage> BuiltByGlu(const Pixels& pixels, int width, int height)
 {
     gltrace::Start(true);
     gluBuild2DMipmaps(GL_TEXTURE_2D, 3, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
@@ -127,7 +128,7 @@ protected:
     }
     void Picture(const std::vector<std::uint32_t>& pixels, int width, int height)
     {
-        Form1->TexturePixels = pixels;
+        Form1->TexturePixels.assign(pixels.begin(), pixels.end());
         Form1->TextureWidth = width;
         Form1->TextureHeight = height;
         Form1->TextureHeld = false;

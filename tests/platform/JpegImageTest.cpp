@@ -29,7 +29,7 @@ protected:
 std::string Jpeg::dir;
 
 // Element i as the four bytes it holds in memory.
-std::array<std::uint8_t, 4> BytesOf(const std::vector<std::uint32_t>& pixels, size_t i)
+std::array<std::uint8_t, 4> BytesOf(const TPicturePixels& pixels, size_t i)
 {
     std::array<std::uint8_t, 4> b;
     std::memcpy(b.data(), &pixels[i], 4);
@@ -72,7 +72,7 @@ TEST_F(Jpeg, DecodesExactlyAsDjpegDoes)
         image.LoadFromFile(file);
         ASSERT_EQ(image.Width(), c.picture.width) << c.name;
         ASSERT_EQ(image.Height(), c.picture.height) << c.name;
-        const std::vector<std::uint32_t> pixels = image.DecodeRGBA();
+        const TPicturePixels pixels = image.DecodeRGBA();
         ASSERT_EQ(pixels.size(), static_cast<size_t>(c.picture.width) * c.picture.height) << c.name;
 
         size_t differing = 0;
@@ -96,7 +96,7 @@ TEST_F(Jpeg, RowZeroIsTheTopAndBytesReadRedGreenBlue255)
     });
     TJPEGImage image;
     image.LoadFromFile(fixtures::Jpeg(p, dir, "corners", "-quality 100 -sample 1x1"));
-    const std::vector<std::uint32_t> pixels = image.DecodeRGBA();
+    const TPicturePixels pixels = image.DecodeRGBA();
     const size_t w = 32, h = 16;
     auto near = [](std::array<std::uint8_t, 4> b, int r, int g, int bl) {
         return std::abs(b[0] - r) <= 3 && std::abs(b[1] - g) <= 3 && std::abs(b[2] - bl) <= 3 && b[3] == 255;
@@ -255,7 +255,7 @@ TEST_F(Jpeg, TheSizeBoundsEdge)
     const std::string largest = fixtures::FlatGreyJpeg(8192, 8192, 200, dir, "edge", "");
     TJPEGImage image;
     image.LoadFromFile(largest);
-    const std::vector<std::uint32_t> pixels = image.DecodeRGBA();
+    const TPicturePixels pixels = image.DecodeRGBA();
     ASSERT_EQ(pixels.size(), 8192u * 8192u);
     size_t wrong = 0;
     for (size_t i = 0; i < pixels.size(); i += 4099)
