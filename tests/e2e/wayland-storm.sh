@@ -5,9 +5,12 @@
 # one E. Every event is handled (the pointer ends on the centre, so the
 # picture after the E is the white-faced first frame, and the arrows cancel
 # out, so the picture after them is the one before them), and the picture keeps up with the
-# input: the E's frame is shown, and a following Esc ends the run, within a
-# few seconds (a picture that fell behind the input took minutes). The lag is
-# printed; bench/input-lag.sh measures it as a goal.
+# input as it does on X11: the E's frame is shown, and a following Esc ends
+# the run, at most twice as late as after the same storm on X11 in the same
+# X server, plus 2 s (a picture that fell behind the input took minutes).
+# Each frame is drawn on either, so how fast this machine draws them is
+# measured, not guessed. The lags are printed; bench/input-lag.sh measures
+# them as a goal.
 # Usage: wayland-storm.sh GLVIEWER [KEYS]   (DISPLAY must name the X server;
 # KEYS, 2,000 unless given, is the key storm's size, the pointer storm a
 # quarter of it and the storm before the Esc twice it: smaller under emulation)
@@ -24,9 +27,14 @@ cd "$work" || exit 2
 now() { date +%s%N; }
 ms_since() { echo $((($(now) - $1) / 1000000)); }
 
-# The client area: the black rectangle of the window's size on the output.
+output_origin() {
+  read -r ox oy < <(xwininfo -id "$output" | sed -n 's/^ *Absolute upper-left [XY]: *//p' | paste -sd ' ')
+}
+# The client area: the black rectangle of the window's size on the output
+# (sets cx cy), and where the output stands on the screen (sets ox oy).
 find_client() {
   import -window "$output" "$work/o.png" 2>/dev/null || return 1
+  output_origin
   local box
   box=$(convert "$work/o.png" -fill white +opaque black -morphology Close Square:4 -format '%@' info: 2>/dev/null)
   [[ $box =~ ^775x507\+([0-9]+)\+([0-9]+)$ ]] || return 1
@@ -46,7 +54,18 @@ shows() {  # shows NAME REFERENCE [FUZZ]
   client_shot "$1" && equals "$(compare -metric AE -fuzz "${3:-0}" "$work/$2.png" "$work/$1.png" null: 2>&1)" 0
 }
 
-# The E just sent is shown within 5 s, on the picture REFERENCE: every
+# The lags of the storms on X11, by storm, and the bound they give Wayland's.
+declare -A x11_lag=()
+keeps_up() {  # keeps_up NAME STORM LAG
+  if [ "$1" = x11 ]; then
+    x11_lag[$2]=$3
+    return
+  fi
+  local bound=$((2 * ${x11_lag[$2]:-0} + 2000 * wait_scale))
+  [ "$3" -le "$bound" ] || { echo "  $3 ms; X11 took ${x11_lag[$2]:-?} ms, so at most $bound ms" >&2; return 1; }
+}
+
+# The E just sent is shown as fast as on X11, on the picture REFERENCE: every
 # event before it was handled. Then E once more gives the colours back.
 # With FUZZ, pixels may differ from it by that much: the camera keeps the
 # distance that each move's rounding left it (10 give or take a few units in
@@ -58,20 +77,33 @@ e_shown() {  # e_shown WHAT NAME REFERENCE [FUZZ]
   within 300 white
   lag=$(ms_since "$t")
   echo "$name: $1 the E is shown $lag ms after it was sent"
-  check "$name: $1 the E is shown within 5 s" test "$lag" -le $((5000 * wait_scale))
+  check "$name: $1 the E is shown as fast as on X11" keeps_up "$name" "$2" "$lag"
   check "$name: $1 the picture is $3's" within 10 shows "$name-after-$2" "$name-$3" "${4:-0}"
   xdotool key e
 }
 
-storms() {  # storms COMPOSITOR SOCKET
+# The viewer's own window on X11 as the output: all of it is the client area.
+x11_client() {
+  output=$(visible_window '^OpenGL ') || return 1
+  cx=0 cy=0
+  output_origin
+}
+
+storms() {  # storms COMPOSITOR SOCKET (x11 and no socket: this X server)
   local name=$1 t lag
   # The pointer waits on the client centre, where the camera is as start-up put it.
   xdotool mousemove 1279 1023
-  env WAYLAND_DISPLAY="$2" QT_QPA_PLATFORM=wayland "$viewer" >"$work/out" 2>"$work/err" &
-  pid=$!
-  check "$name: the window appears" within 20 find_client || return
+  if [ "$name" = x11 ]; then
+    "$viewer" >"$work/out" 2>"$work/err" &
+    pid=$!
+    check "$name: the window appears" within 20 x11_client || return
+  else
+    env WAYLAND_DISPLAY="$2" QT_QPA_PLATFORM=wayland "$viewer" >"$work/out" 2>"$work/err" &
+    pid=$!
+    check "$name: the window appears" within 20 find_client || return
+  fi
   xdotool windowfocus --sync "$output" 2>/dev/null
-  xdotool mousemove $((cx + 387)) $((cy + 253))
+  xdotool mousemove $((ox + cx + 387)) $((oy + cy + 253))
   within 10 client_shot "$name-first"
   xdotool key e
   check "$name: E draws the faces white" within 10 white
@@ -80,9 +112,9 @@ storms() {  # storms COMPOSITOR SOCKET
 
   local moves=()
   for i in $(seq 1 $((count / 4))); do
-    moves+=(mousemove $((cx + 100 + (i * 37) % 575)) $((cy + 100 + (i * 53) % 307)) sleep 0.004)
+    moves+=(mousemove $((ox + cx + 100 + (i * 37) % 575)) $((oy + cy + 100 + (i * 53) % 307)) sleep 0.004)
   done
-  xdotool "${moves[@]}" mousemove $((cx + 387)) $((cy + 253)) key e
+  xdotool "${moves[@]}" mousemove $((ox + cx + 387)) $((oy + cy + 253)) key e
   e_shown "after $((count / 4)) pointer moves at 250 a second" moves white 1%
 
   local keys=()
@@ -97,10 +129,11 @@ storms() {  # storms COMPOSITOR SOCKET
   wait_exit "$pid" 300
   lag=$(ms_since "$t")
   echo "$name: Esc after $((2 * count)) more keys ends the run $lag ms after it was sent"
-  check "$name: Esc after a key storm ends the run within 5 s" test "$lag" -le $((5000 * wait_scale))
+  check "$name: Esc after a key storm ends the run as fast as on X11" keeps_up "$name" esc "$lag"
   check "$name: with status 0" exited_with 0
 }
 
+storms x11
 if start_weston wayland-storm 1024 768; then
   weston=$!
   storms weston wayland-storm
