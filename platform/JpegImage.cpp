@@ -446,7 +446,12 @@ TPicturePixels TJPEGImage::DecodeRGBA() const
         pixels.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_));
         abandon.armed = false;
     }
-    if (!ReadRows(d, pixels.data()))
+    bool decoded;
+    {
+        PrefaultWhileDecoding prefault(pixels.data(), pixels.size() * sizeof(std::uint32_t));
+        decoded = ReadRows(d, pixels.data());
+    }
+    if (!decoded)
         throw EJPEGDecodeError(Reason(d.guard.reason));
     return pixels;
 }

@@ -56,6 +56,9 @@ TEST_F(Jpeg, DecodesExactlyAsDjpegDoes)
         {"low quality progressive", fixtures::Pattern(64, 64), "-progressive -quality 10"},
         // Cut after its first scans: the missing coefficients are where block smoothing shows.
         {"progressive, cut short", fixtures::Pattern(96, 64), "-progressive -quality 90", 1},
+        // Large enough that its pages are faulted in on another thread while it decodes.
+        {"1280 x 960", fixtures::Pattern(1280, 960), "-quality 90"},
+        {"1280 x 960 progressive, cut short", fixtures::Pattern(1280, 960), "-progressive -quality 90", 2},
     };
     for (const Case& c : cases) {
         std::string file = fixtures::Jpeg(c.picture, dir, "case", c.options);
