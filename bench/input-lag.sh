@@ -3,9 +3,11 @@
 # a native client of a nested Weston and a nested mutter, in a private X
 # server; a pointer storm (250 moves a second for 5 s over the client area)
 # and a key storm (5,000 arrow keys as fast as they come), each followed by
-# one E. Prints, for each, the seconds from the E's sending until the
-# picture shows its white faces, and from a following Esc until the process
-# has ended; first for one E without a storm, the measurement's own delay.
+# one E. Prints, for each, the seconds from the E's sending until the viewer
+# commits the frame that shows it (read off the Wayland protocol log of the
+# viewer, WAYLAND_DEBUG, whose clock is the wall clock), until a screenshot
+# shows its white faces, and from a following Esc until the process has
+# ended; first for one E without a storm, the screenshot's own delay.
 # Usage: input-lag.sh [GLVIEWER] [COMPOSITOR...]   (weston, mutter)
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -57,9 +59,30 @@ white() {
   [ "$r" -gt 150 ] && [ "$r" -eq "$g" ] && [ "$g" -eq "$b" ]
 }
 
+# Seconds from SENT (wall clock, microseconds) to the first commit of the
+# surface of the window after the last E press the viewer received, and to
+# the receipt of that press. The protocol
+# log stamps each message with the wall clock in microseconds modulo 2^32,
+# printed as milliseconds.
+commit_lag() {  # commit_lag SENT
+  awk -v sent="$1" "
+    /get_xdg_surface/ { if (match(\$0, /wl_surface@[0-9]+/)) surface = substr(\$0, RSTART, RLENGTH) \".commit()\" }
+    /wl_keyboard@[0-9]+\\.key\\(/ && /, 18, 1\\)\$/ { e = NR; found = 0; received = substr(\$1, 2) + 0 }
+    e && !found && NR > e && index(\$0, \"-> \" surface) { found = 1; at = substr(\$1, 2) + 0 }
+    END {
+      if (!found) { print \"? s (no commit found)\"; exit }
+      printf \"%.3f s (received after %.3f s)\", since(at), since(received)
+    }
+    function since(ms,  d) {
+      d = ms * 1000 - sent % 4294967296
+      if (d < 0) d += 4294967296
+      return d / 1000000
+    }" "$work/err"
+}
+
 run() {  # run STORM
   xdotool mousemove 0 0 mousemove 1279 1023
-  env WAYLAND_DISPLAY=wayland-lag QT_QPA_PLATFORM=wayland "$viewer" >"$work/out" 2>"$work/err" &
+  env WAYLAND_DEBUG=1 WAYLAND_DISPLAY=wayland-lag QT_QPA_PLATFORM=wayland "$viewer" >"$work/out" 2>"$work/err" &
   pid=$!
   within 20 find_client || { echo "  no window"; kill $pid; return; }
   xdotool windowfocus --sync "$output" 2>/dev/null
@@ -75,14 +98,18 @@ run() {  # run STORM
       for i in $(seq 1 2500); do keys+=(Left Right); done
       xdotool key --delay 0 "${keys[@]}" ;;
   esac
-  xdotool mousemove $((cx + 387)) $((cy + 253)) key e
+  xdotool mousemove $((cx + 387)) $((cy + 253))
+  # Both clocks are read just before the E is sent.
+  local sent_us; sent_us=$(($(date +%s%N) / 1000))
   t=$(now)
+  xdotool key e
   within 600 white
   local lag; lag=$(since "$t")
+  local committed; committed=$(commit_lag "$sent_us")
   xdotool key Escape
   t=$(now)
   wait_exit "$pid" 600
-  echo "  $1 storm: last picture $lag s after the last input; Esc ended it after $(since "$t") s (status $status)"
+  echo "  $1 storm: the last picture committed $committed after the last input, on screen after $lag s; Esc ended it after $(since "$t") s (status $status)"
 }
 
 for c in "$@"; do
