@@ -3,6 +3,7 @@
 #include "platform/JpegImage.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,8 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -280,6 +283,49 @@ bool ReadRows(Decoder& d, std::uint32_t* out)
     jpeg_destroy_decompress(&d.cinfo);
     return true;
 }
+
+// While it lives, another thread makes the kernel fault in the pages of
+// [p, p + bytes) for writing, without changing what they hold: a fresh block
+// of a large picture is otherwise faulted in 4 KiB at a time in the
+// decoder's path, which costs about a tenth of the load. Where no thread can
+// be started, or the kernel does not know the request, nothing happens.
+class PrefaultWhileDecoding {
+public:
+    PrefaultWhileDecoding(void* p, std::size_t bytes) noexcept
+    {
+#ifdef MADV_POPULATE_WRITE
+        // Below this a picture's pages cost less than starting a thread.
+        constexpr std::size_t prefaultFrom = std::size_t{4} << 20;
+        constexpr std::uintptr_t page = 4096;
+        if (bytes < prefaultFrom)
+            return;
+        // Only whole pages inside the block: its neighbours are none of ours.
+        const auto begin = (reinterpret_cast<std::uintptr_t>(p) + page - 1) & ~(page - 1);
+        const auto end = (reinterpret_cast<std::uintptr_t>(p) + bytes) & ~(page - 1);
+        try {
+            thread_ = std::thread([begin, end] {
+                (void)madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+            });
+        } catch (const std::system_error&) {
+            // No thread to be had (a bounded address space has no room for
+            // its stack): the decoder faults the pages in itself.
+        }
+#else
+        (void)p;
+        (void)bytes;
+#endif
+    }
+    ~PrefaultWhileDecoding()
+    {
+        if (thread_.joinable())
+            thread_.join();
+    }
+    PrefaultWhileDecoding(const PrefaultWhileDecoding&) = delete;
+    PrefaultWhileDecoding& operator=(const PrefaultWhileDecoding&) = delete;
+
+private:
+    std::thread thread_;
+};
 
 // Releases the decompressor when the picture's allocation fails between the steps.
 struct Abandon {

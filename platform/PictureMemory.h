@@ -1,6 +1,5 @@
 // Supplies the storage of a decoded picture: a dynamic array of 32-bit values
-// that the decoder fills row by row and GLU reads once, and the faulting-in of
-// a large one's fresh pages on another core while the decoder writes it.
+// that the decoder fills row by row and GLU reads once.
 // Deliberately not: zeroing the values first (the decoder writes every one),
 // or memory other than operator new's (so that running out of it is the
 // usual std::bad_alloc).
@@ -10,7 +9,6 @@
 #include <cstdint>
 #include <memory>
 #include <new>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -50,18 +48,3 @@ struct PictureAllocator {
 // A decoded picture: R, G, B, 255 in the bytes of each value, lowest first.
 using TPicturePixels = std::vector<std::uint32_t, PictureAllocator<std::uint32_t>>;
 
-// While it lives, another thread makes the kernel fault in the pages of
-// [p, p + bytes) for writing, without changing what they hold: a fresh block
-// of a large picture is otherwise faulted in 4 KiB at a time in the
-// decoder's path, which costs about a tenth of the load. Where no thread can
-// be started, or the kernel does not know the request, nothing happens.
-class PrefaultWhileDecoding {
-public:
-    PrefaultWhileDecoding(void* p, std::size_t bytes) noexcept;
-    ~PrefaultWhileDecoding();
-    PrefaultWhileDecoding(const PrefaultWhileDecoding&) = delete;
-    PrefaultWhileDecoding& operator=(const PrefaultWhileDecoding&) = delete;
-
-private:
-    std::thread thread_;
-};
