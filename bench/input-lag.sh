@@ -11,18 +11,20 @@
 # Usage: input-lag.sh [GLVIEWER] [COMPOSITOR...]   (weston, mutter)
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
-viewer=$(realpath "${1:-$root/build/glviewer}")
-shift || true
-compositors=${*:-weston mutter}
-exec "$root/tests/support/with-xvfb.sh" bash -c '
-set -u
-. "$1/tests/support/checks.sh"
-viewer=$2
-shift 2
+# The script runs itself again against a private X server.
+if [ -z "${INPUT_LAG_IN_XVFB:-}" ]; then
+  viewer=$(realpath "${1:-$root/build/glviewer}")
+  shift || true
+  # shellcheck disable=SC2086  # one argument per compositor
+  INPUT_LAG_IN_XVFB=1 exec "$root/tests/support/with-xvfb.sh" bash "$0" "$viewer" ${*:-weston mutter}
+fi
+. "$root/tests/support/checks.sh"
+viewer=$1
+shift
 make_work
 private_runtime_dir
 now() { date +%s.%N; }
-since() { awk -v a="$1" -v b="$(now)" "BEGIN { printf \"%.2f\", b - a }"; }
+since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.2f", b - a }'; }
 
 start_lag_weston() {
   start_weston wayland-lag 1024 768 >/dev/null 2>&1 || return 1
@@ -65,19 +67,26 @@ white() {
 # log stamps each message with the wall clock in microseconds modulo 2^32,
 # printed as milliseconds.
 commit_lag() {  # commit_lag SENT
-  awk -v sent="$1" "
-    /get_xdg_surface/ { if (match(\$0, /wl_surface@[0-9]+/)) surface = substr(\$0, RSTART, RLENGTH) \".commit()\" }
-    /wl_keyboard@[0-9]+\\.key\\(/ && /, 18, 1\\)\$/ { e = NR; found = 0; received = substr(\$1, 2) + 0 }
-    e && !found && NR > e && index(\$0, \"-> \" surface) { found = 1; at = substr(\$1, 2) + 0 }
+  awk -v sent="$1" '
+    /get_xdg_surface/ { if (match($0, /wl_surface@[0-9]+/)) surface = substr($0, RSTART, RLENGTH) ".commit()" }
+    /wl_keyboard@[0-9]+\.key\(/ && /, 18, 1\)$/ { e = NR; found = 0; received = stamp() }
+    e && !found && NR > e && index($0, "-> " surface) { found = 1; at = stamp() }
     END {
-      if (!found) { print \"? s (no commit found)\"; exit }
-      printf \"%.3f s (received after %.3f s)\", since(at), since(received)
+      if (!found) { print "? s (no commit found)"; exit }
+      printf "%.3f s (received after %.3f s)", since(at), since(received)
+    }
+    # The stamp is padded to seven digits: "[ 446788.651]".
+    function stamp(  s) {
+      s = $0
+      sub(/^\[ */, "", s)
+      sub(/\].*/, "", s)
+      return s + 0
     }
     function since(ms,  d) {
       d = ms * 1000 - sent % 4294967296
       if (d < 0) d += 4294967296
       return d / 1000000
-    }" "$work/err"
+    }' "$work/err"
 }
 
 run() {  # run STORM
@@ -120,4 +129,3 @@ for c in "$@"; do
   run keys
   stop
 done
-' _ "$root" "$viewer" $compositors
