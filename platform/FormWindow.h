@@ -66,13 +66,3 @@ private:
     TForm* form_;
     HWND handle_{};
 };
-
-// Makes the current rendering context current on its window once more, if it
-// belongs to that window, where the platform needs it (Wayland: a window that
-// has just been shown may draw to a different buffer from the one it had
-// while hidden); elsewhere nothing.
-void RenewCurrentContext(FormWindow* window);
-
-// Shows the frame that waits for the compositor, if one does: the compositor
-// is ready for the next.
-void PresentPendingFrame(FormWindow* window);

@@ -1,11 +1,9 @@
 // Device contexts and rendering contexts as handles over QOpenGLContext on a FormWindow.
-// Deliberately not: querying OpenGL errors, or another context; the current one is made current
-// again only on a platform whose swap needs it (Wayland).
+// Deliberately not: querying OpenGL errors, or another context; what Wayland's swap needs
+// besides is WaylandPresentation.cpp's.
 #include "platform/GLContext.h"
 
-#include <QGuiApplication>
 #include <QOpenGLContext>
-#include <QOpenGLFunctions>
 #include <QSurfaceFormat>
 
 #include <GL/gl.h>
@@ -16,7 +14,10 @@
 #include <memory>
 #include <vector>
 
+#include "platform/CurrentContext.h"
 #include "platform/FormWindow.h"
+#include "platform/WaylandPresentation.h"
+#include "platform/WindowSystem.h"
 #include "platform/X11.h"
 
 namespace {
@@ -73,45 +74,6 @@ QSurfaceFormat SurfaceFormatFor(const PIXELFORMATDESCRIPTOR& pfd)
     // compositor's frame callback otherwise).
     f.setSwapInterval(0);
     return f;
-}
-
-// Qt's Wayland platform swaps only a context made current on the window just
-// before, and draws the next frame only where making it current again points
-// it (behind its own title bar, an offscreen buffer of the client area's
-// size). Elsewhere (X11) the context stays current from the program's
-// make-current to its release, as the program expects.
-bool SwapNeedsCurrent()
-{
-    // Asked at every swap; the platform is fixed once the first window draws.
-    static const bool wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-    return wayland;
-}
-
-// Qt's Wayland platform gives every context an alpha channel, for the
-// shadows of the title bar it draws itself, and the compositors that blend
-// the client's buffer by its alpha (mutter, kwin_wayland, sway) would show
-// what lies behind the window wherever the frame left alpha below 1 (the
-// clear colour's 0, the blended face). The frame's own pixels are opaque on
-// every other platform, so before the swap the alpha channel alone is set to
-// 1; colours and the program's OpenGL state are left as they were. The calls
-// go through Qt's function table, as those of its title bar do.
-void MakeOpaque(QOpenGLContext& gl)
-{
-    QOpenGLFunctions* f = gl.functions();
-    GLboolean mask[4];
-    GLfloat clear[4];
-    f->glGetBooleanv(GL_COLOR_WRITEMASK, mask);
-    f->glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
-    const GLboolean scissor = f->glIsEnabled(GL_SCISSOR_TEST);
-    if (scissor)
-        f->glDisable(GL_SCISSOR_TEST);
-    f->glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
-    f->glClearColor(0, 0, 0, 1);
-    f->glClear(GL_COLOR_BUFFER_BIT);
-    f->glClearColor(clear[0], clear[1], clear[2], clear[3]);
-    f->glColorMask(mask[0], mask[1], mask[2], mask[3]);
-    if (scissor)
-        f->glEnable(GL_SCISSOR_TEST);
 }
 
 // An X server lists its frame-buffer configurations; elsewhere a format
@@ -249,49 +211,13 @@ HDC wglGetCurrentDC()
     return rc->dc;
 }
 
-void RenewCurrentContext(FormWindow* window)
+QOpenGLContext* ContextCurrentOn(FormWindow* window)
 {
-    if (!SwapNeedsCurrent())
-        return;
-    RenderingContext* rc = Find(current);
-    if (rc && WindowOf(rc->dc) == window && QOpenGLContext::currentContext() == rc->gl.get())
-        rc->gl->makeCurrent(window);
-}
-
-namespace {
-
-// On Wayland a frame is shown when the compositor is ready for one: a frame
-// drawn while the one shown last waits for the compositor stays in the back
-// buffer, and the latest of them is shown once the compositor asks for the
-// next (the window's update request). Every frame is still drawn, every
-// event's state change made; only pictures nobody could see are not sent.
-// Where nothing paces the swaps (X11), every frame is shown at once.
-void Present(FormWindow* window, RenderingContext& rc)
-{
-    if (!rc.gl->makeCurrent(window))
-        return;
-    MakeOpaque(*rc.gl);
-    rc.gl->swapBuffers(window);
-    rc.gl->makeCurrent(window);
-    window->framePending = false;
-    window->awaitingCompositor = true;
-    window->requestUpdate();
-}
-
-}  // namespace
-
-void PresentPendingFrame(FormWindow* window)
-{
-    window->awaitingCompositor = false;
-    if (!window->framePending)
-        return;
-    window->framePending = false;
     for (auto& [handle, rc] : renderingContexts) {
-        if (WindowOf(rc.dc) == window && QOpenGLContext::currentContext() == rc.gl.get() && window->isExposed()) {
-            Present(window, rc);
-            return;
-        }
+        if (WindowOf(rc.dc) == window && QOpenGLContext::currentContext() == rc.gl.get())
+            return rc.gl.get();
     }
+    return nullptr;
 }
 
 BOOL SwapBuffers(HDC dc)
@@ -305,12 +231,10 @@ BOOL SwapBuffers(HDC dc)
         // Nothing to show on a window that is not on screen (minimised, not yet mapped).
         if (!window->isExposed())
             return TRUE;
-        if (!SwapNeedsCurrent())
-            rc.gl->swapBuffers(window);
-        else if (window->awaitingCompositor)
-            window->framePending = true;
+        if (SwapNeedsCurrent())
+            PresentWhenCompositorIsReady(window, *rc.gl);
         else
-            Present(window, rc);
+            rc.gl->swapBuffers(window);
         return TRUE;
     }
     return FALSE;

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 
 #include "platform/FormWindow.h"
+#include "platform/WindowSystem.h"
 
 TMouse* Mouse = new TMouse;
 
@@ -15,19 +16,9 @@ TPoint TMouse::CursorPos() const
     return TPoint{p.x(), p.y()};
 }
 
-namespace {
-
-// Wayland never lets a program place the pointer: there a move is neither
-// made nor an error, and the pointer stays where the user has it.
-bool PointerCanBeMoved()
-{
-    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-}
-
-}  // namespace
-
 void TMouse::SetCursorPos(TPoint screenPoint)
 {
+    // Where the pointer cannot be placed (Wayland) it stays where the user has it.
     if (!PointerCanBeMoved())
         return;
     QCursor::setPos(screenPoint.x, screenPoint.y);

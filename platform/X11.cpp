@@ -14,14 +14,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/WindowSystem.h"
+
 namespace {
 
-// Qt's X connection, only where the windows are X windows: other platforms
-// (offscreen) answer the same question with a display of their own and no
-// connection.
+// Qt's X connection, only where the windows are X windows.
 QNativeInterface::QX11Application* X11()
 {
-    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
+    if (!WindowsAreX11Windows())
         return nullptr;
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     return x11 && x11->connection() && x11->display() ? x11 : nullptr;

@@ -1,0 +1,192 @@
+// The QWindow behind a TForm: the form's handlers for Qt's events, the handle table, the
+// pointer placed while hidden. Deliberately not: closing itself; a close request only asks the form.
+#include "platform/FormWindow.h"
+
+#include <QCloseEvent>
+#include <QCursor>
+#include <QExposeEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "platform/Dispatch.h"
+#include "platform/Form.h"
+#include "platform/Keyboard.h"
+#include "platform/WaylandPresentation.h"
+#include "platform/WindowSystem.h"
+#include "platform/X11.h"
+
+namespace {
+
+std::map<HWND, FormWindow*> windows;
+std::uintptr_t lastWindowHandle = 0;
+
+TShiftState ShiftFrom(Qt::KeyboardModifiers modifiers)
+{
+    TShiftState shift;
+    if (modifiers & Qt::ShiftModifier)
+        shift << ssShift;
+    if (modifiers & Qt::AltModifier)
+        shift << ssAlt;
+    if (modifiers & Qt::ControlModifier)
+        shift << ssCtrl;
+    return shift;
+}
+
+}  // namespace
+
+FormWindow::FormWindow(TForm* form) : form_(form)
+{
+    setSurfaceType(QWindow::OpenGLSurface);
+    QObject::connect(this, &QWindow::xChanged, [this] { followPointer(); });
+    QObject::connect(this, &QWindow::yChanged, [this] { followPointer(); });
+    // On Wayland the title bar is Qt's own, and it offers maximising even to
+    // a window of fixed size; a compositor then takes nothing but a picture
+    // of the size it gives. So while maximised (or full screen) the window
+    // takes that size, as the toolkit's own maximising does, and afterwards
+    // goes back to its fixed size.
+    QObject::connect(this, &QWindow::windowStateChanged, [this](Qt::WindowState state) {
+        if (fixedSize.isEmpty() || !TitleBarMaximisesFixedSize())
+            return;
+        const bool enlarged = state == Qt::WindowMaximized || state == Qt::WindowFullScreen;
+        const int unbounded = (1 << 24) - 1;  // Qt's largest window side
+        setMaximumSize(enlarged ? QSize(unbounded, unbounded) : fixedSize);
+    });
+}
+
+FormWindow::~FormWindow()
+{
+    if (handle_ != HWND{})
+        windows.erase(handle_);
+}
+
+HWND FormWindow::ensureHandle()
+{
+    if (handle_ == HWND{}) {
+        handle_ = static_cast<HWND>(++lastWindowHandle);
+        windows[handle_] = this;
+    }
+    return handle_;
+}
+
+void FormWindow::ensureNative()
+{
+    if (handle())
+        return;
+    create();
+    if (!fixedSize.isEmpty())
+        OfferNoResizing(this);
+}
+
+void FormWindow::NotePointerPlaced(QPoint screenPoint)
+{
+    for (const auto& [hwnd, window] : windows) {
+        if (window->everExposed_ || !window->handle())
+            continue;
+        const QPoint origin = window->mapToGlobal(QPoint(0, 0));
+        if (!QRect(origin, window->size()).contains(screenPoint))
+            continue;
+        window->pointerAnchor_ = screenPoint - origin;
+        window->pointerPlacedAt_ = screenPoint;
+        window->pointerPlacements_.assign({screenPoint});
+    }
+}
+
+void FormWindow::followPointer()
+{
+    if (!pointerAnchor_ || !handle())
+        return;
+    if (QCursor::pos() != pointerPlacedAt_) {
+        releasePointer();  // the user has moved it
+        return;
+    }
+    const QPoint target = mapToGlobal(*pointerAnchor_);
+    if (target == pointerPlacedAt_)
+        return;
+    QCursor::setPos(target);
+    pointerPlacedAt_ = target;
+    pointerPlacements_.push_back(target);
+}
+
+FormWindow* FormWindow::fromHandle(HWND hwnd)
+{
+    auto it = windows.find(hwnd);
+    return it == windows.end() ? nullptr : it->second;
+}
+
+bool FormWindow::event(QEvent* event)
+{
+    if (event->type() == QEvent::UpdateRequest) {
+        PresentPendingFrame(this);
+        return true;
+    }
+    return QWindow::event(event);
+}
+
+void FormWindow::exposeEvent(QExposeEvent*)
+{
+    if (!isExposed())
+        return;
+    everExposed_ = true;
+    followPointer();
+    // Shown again (after the compositor stopped asking for frames while the
+    // window was hidden): the next frame is shown at once.
+    awaitingCompositor = false;
+    RenewCurrentContext(this);
+    if (form_->OnPaint)
+        Dispatch([&] { form_->OnPaint(form_); });
+}
+
+void FormWindow::keyPressEvent(QKeyEvent* event)
+{
+    releasePointer();
+    const KeyDown k = TranslateKeyPress(event->key(), event->nativeScanCode(), event->modifiers());
+    if (form_->OnKeyDown) {
+        WORD key = k.Key;
+        Dispatch([&] { form_->OnKeyDown(form_, key, k.Shift); });
+    }
+}
+
+void FormWindow::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!form_->OnMouseMove)
+        return;
+    const QPointF p = event->position();
+    const int x = static_cast<int>(std::floor(p.x()));
+    const int y = static_cast<int>(std::floor(p.y()));
+    // While the pointer stands where the program put it, a move reported is
+    // the window's arriving under it, or the pointer's going back onto its
+    // client point, and no move of the user's: the program placed it while
+    // the window was hidden, where no move reached the window.
+    if (pointerAnchor_) {
+        const QPointF g = event->globalPosition();
+        const QPoint at(static_cast<int>(std::floor(g.x())), static_cast<int>(std::floor(g.y())));
+        if (std::find(pointerPlacements_.begin(), pointerPlacements_.end(), at) != pointerPlacements_.end())
+            return;
+        releasePointer();
+    }
+    Dispatch([&] { form_->OnMouseMove(form_, ShiftFrom(event->modifiers()), x, y); });
+}
+
+void FormWindow::wheelEvent(QWheelEvent* event)
+{
+    releasePointer();
+    const int delta = event->angleDelta().y();
+    if (delta == 0 || !form_->OnMouseWheel)
+        return;  // a sideways tilt is not a wheel notification
+    const QPointF g = event->globalPosition();
+    const TPoint at{static_cast<int>(std::floor(g.x())), static_cast<int>(std::floor(g.y()))};
+    bool handled = false;
+    Dispatch([&] { form_->OnMouseWheel(form_, ShiftFrom(event->modifiers()), delta, at, handled); });
+}
+
+void FormWindow::closeEvent(QCloseEvent* event)
+{
+    // The window stays until the message loop ends; the form decides what a close does.
+    event->ignore();
+    form_->Close();
+}
