@@ -16,6 +16,6 @@ int main(int argc, char** argv)
         return status;
     Application->Initialize();
     Application->CreateForm(Form1);
-    Application->Run();
-    return 0;
+    // The loop's status is the close's quit request: 0.
+    return Application->Run();
 }

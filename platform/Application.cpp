@@ -248,6 +248,15 @@ std::string ParamStr(int Index)
 
 void PostQuitMessage(int ExitCode)
 {
-    if (qApp)
-        QMetaObject::invokeMethod(qApp, [ExitCode] { QCoreApplication::exit(ExitCode); }, Qt::QueuedConnection);
+    // The queue holds one quit request at most: one asked for while another
+    // waits (the close handler's, then the main form's own) is that request,
+    // and the loop ends with the first one's code.
+    static bool waiting = false;
+    if (!qApp || waiting)
+        return;
+    waiting = true;
+    QMetaObject::invokeMethod(qApp, [ExitCode] {
+        waiting = false;
+        QCoreApplication::exit(ExitCode);
+    }, Qt::QueuedConnection);
 }

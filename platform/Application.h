@@ -60,5 +60,6 @@ int ParamCount();
 std::string ParamStr(int Index);
 
 // Queues a quit request: the loop ends when it takes it; events queued
-// before it may still be dispatched first.
+// before it may still be dispatched first. A request asked for while one
+// waits is the one that waits.
 void PostQuitMessage(int ExitCode);
