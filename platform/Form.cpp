@@ -62,7 +62,6 @@ TPoint TForm::ClientToScreen(TPoint point) const
 void TForm::Show()
 {
     window_->ensureHandle();
-    window_->ensureNative();
     window_->show();
 }
 

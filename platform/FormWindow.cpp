@@ -7,6 +7,7 @@
 #include <QExposeEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPlatformSurfaceEvent>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -75,11 +76,20 @@ HWND FormWindow::ensureHandle()
 
 void FormWindow::ensureNative()
 {
+    if (!handle())
+        create();
+}
+
+void FormWindow::setPixelFormat(const QSurfaceFormat& format)
+{
+    // The visual of an X window is fixed when it is made: the native window is
+    // made here, still hidden, with the chosen format (and made again if
+    // something asked for it before).
     if (handle())
-        return;
-    create();
-    if (!fixedSize.isEmpty())
-        OfferNoResizing(this);
+        destroy();
+    setFormat(format);
+    ensureNative();
+    pixelFormatSet_ = true;
 }
 
 void FormWindow::NotePointerPlaced(QPoint screenPoint)
@@ -124,6 +134,12 @@ bool FormWindow::event(QEvent* event)
         PresentPendingFrame(this);
         return true;
     }
+    // Before the native window is first mapped, whoever made it.
+    const bool made = event->type() == QEvent::PlatformSurface &&
+                      static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() ==
+                          QPlatformSurfaceEvent::SurfaceCreated;
+    if (made && !fixedSize.isEmpty())
+        OfferNoResizing(this);
     return QWindow::event(event);
 }
 

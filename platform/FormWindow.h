@@ -19,10 +19,14 @@ public:
     // Registers the window's handle on first use; the native window waits
     // until its pixel format is known (or it is needed otherwise).
     HWND ensureHandle();
-    // Creates the native window, still hidden, on first use.
+    // Creates the native window, still hidden, on first use. Every native
+    // window made for it, by this or by Qt's show(), gets the window
+    // manager's offer of a fixed size.
     void ensureNative();
-    // The pixel format lives with the window: it can be set once.
-    bool pixelFormatSet = false;
+    // The pixel format lives with the window: it can be set once, and the
+    // native window is made with it.
+    void setPixelFormat(const QSurfaceFormat& format);
+    bool hasPixelFormat() const { return pixelFormatSet_; }
 
     // The size a window with a fixed border keeps; empty when it is sizeable.
     QSize fixedSize;
@@ -62,6 +66,7 @@ private:
     QPoint pointerPlacedAt_;               // screen point, the last placement
     std::vector<QPoint> pointerPlacements_;  // every screen point it was put on
     bool everExposed_ = false;
+    bool pixelFormatSet_ = false;
 
     TForm* form_;
     HWND handle_{};

@@ -25,6 +25,7 @@ namespace {
 struct DeviceContext {
     HWND hwnd;
     std::vector<QSurfaceFormat> candidates;  // format n is candidates[n - 1]
+    HGLRC context{};  // the rendering context last made current on it: the one its swap shows
 };
 
 struct RenderingContext {
@@ -97,7 +98,7 @@ HDC GetDC(HWND window)
     if (!FormWindow::fromHandle(window))
         return HDC{};
     const HDC dc = static_cast<HDC>(++lastHandle);
-    deviceContexts[dc] = DeviceContext{window, {}};
+    deviceContexts[dc] = DeviceContext{window, {}, HGLRC{}};
     return dc;
 }
 
@@ -129,24 +130,17 @@ BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR*)
 {
     auto it = deviceContexts.find(dc);
     FormWindow* window = WindowOf(dc);
-    if (!window || window->pixelFormatSet || format < 1 ||
+    if (!window || window->hasPixelFormat() || format < 1 ||
         format > static_cast<int>(it->second.candidates.size()))
         return FALSE;
-    // The visual of an X window is fixed when it is made: the native window is
-    // made here, still hidden, with the chosen format (and made again if
-    // something asked for it before).
-    if (window->handle())
-        window->destroy();
-    window->setFormat(it->second.candidates[static_cast<size_t>(format - 1)]);
-    window->ensureNative();
-    window->pixelFormatSet = true;
+    window->setPixelFormat(it->second.candidates[static_cast<size_t>(format - 1)]);
     return TRUE;
 }
 
 HGLRC wglCreateContext(HDC dc)
 {
     FormWindow* window = WindowOf(dc);
-    if (!window || !window->pixelFormatSet)
+    if (!window || !window->hasPixelFormat())
         return HGLRC{};
     auto gl = std::make_unique<QOpenGLContext>();
     gl->setFormat(window->requestedFormat());
@@ -167,12 +161,12 @@ BOOL wglMakeCurrent(HDC dc, HGLRC context)
     }
     RenderingContext* rc = Find(context);
     FormWindow* window = WindowOf(dc);
-    if (window)
-        window->ensureNative();
-    if (!rc || !window || !rc->gl->makeCurrent(window))
+    // A window without a pixel format has no native window a context can draw to.
+    if (!rc || !window || !window->hasPixelFormat() || !rc->gl->makeCurrent(window))
         return FALSE;
     current = context;
     rc->dc = dc;
+    deviceContexts[dc].context = context;
     if (!rc->madeCurrent) {
         // The native window may not have told the driver its size yet; the
         // program relies on a first viewport that covers the client area.
@@ -223,19 +217,16 @@ QOpenGLContext* ContextCurrentOn(FormWindow* window)
 BOOL SwapBuffers(HDC dc)
 {
     FormWindow* window = WindowOf(dc);
-    if (!window)
+    RenderingContext* rc = window ? Find(deviceContexts[dc].context) : nullptr;
+    // The context shows this device context's frames until it is made current on another.
+    if (!rc || rc->dc != dc)
         return FALSE;
-    for (auto& [handle, rc] : renderingContexts) {
-        if (rc.dc != dc)
-            continue;
-        // Nothing to show on a window that is not on screen (minimised, not yet mapped).
-        if (!window->isExposed())
-            return TRUE;
-        if (SwapNeedsCurrent())
-            PresentWhenCompositorIsReady(window, *rc.gl);
-        else
-            rc.gl->swapBuffers(window);
+    // Nothing to show on a window that is not on screen (minimised, not yet mapped).
+    if (!window->isExposed())
         return TRUE;
-    }
-    return FALSE;
+    if (SwapNeedsCurrent())
+        PresentWhenCompositorIsReady(window, *rc->gl);
+    else
+        rc->gl->swapBuffers(window);
+    return TRUE;
 }
