@@ -2,8 +2,6 @@
 
 #include "platform/Application.h"
 
-std::string TextureFileName = "tekstura.jpg";
-
 namespace {
 
 void PrintUsage(std::ostream& os)

@@ -3,11 +3,8 @@
 #pragma once
 
 #include <ostream>
-#include <string>
 
-// The picture the sphere is wrapped in. "tekstura.jpg" in the current folder
-// unless the command line names another file; the name is only ever opened.
-extern std::string TextureFileName;
+#include "app/Texture.h"  // TextureFileName, which a PICTURE argument sets
 
 // Reads the program's own arguments (ParamStr; the toolkit has taken its
 // options). Returns -1 when the viewer is to run, having set TextureFileName

@@ -338,12 +338,12 @@ struct Abandon {
     }
 };
 
-std::string Reason(const std::string& why)
-{
-    return std::string("Nie można odczytać pliku tekstury: ") + why;
-}
-
 }  // namespace
+
+std::string UnreadablePicture(const std::string& reason)
+{
+    return "Nie można odczytać pliku tekstury: " + reason;
+}
 
 namespace {
 
@@ -477,16 +477,16 @@ void TJPEGImage::LoadFromFile(const std::string& fileName)
 TPicturePixels TJPEGImage::DecodeRGBA() const
 {
     if (!refusal_.empty())
-        throw EJPEGDecodeError(Reason(refusal_));
+        throw EJPEGDecodeError(UnreadablePicture(refusal_));
     const std::uint64_t bytes = static_cast<std::uint64_t>(width_) * static_cast<std::uint64_t>(height_) * 4;
     if (bytes > MaxPictureBytes)
-        throw EJPEGDecodeError(Reason("obraz " + std::to_string(width_) + " x " + std::to_string(height_) +
+        throw EJPEGDecodeError(UnreadablePicture("obraz " + std::to_string(width_) + " x " + std::to_string(height_) +
                                       " jest za duży"));
     // Scale 1/1 gives the header's size, so the first row fits.
     TPicturePixels pixels(static_cast<size_t>(width_));
     Decoder d;
     if (!Start(d, data_.data(), data_.size(), pixels.data()))
-        throw EJPEGDecodeError(Reason(d.guard.reason));
+        throw EJPEGDecodeError(UnreadablePicture(d.guard.reason));
     {
         Abandon abandon{d};
         pixels.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_));
@@ -498,6 +498,6 @@ TPicturePixels TJPEGImage::DecodeRGBA() const
         decoded = ReadRows(d, pixels.data());
     }
     if (!decoded)
-        throw EJPEGDecodeError(Reason(d.guard.reason));
+        throw EJPEGDecodeError(UnreadablePicture(d.guard.reason));
     return pixels;
 }

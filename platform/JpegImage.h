@@ -20,11 +20,15 @@ public:
 // The header was read but the picture cannot be had: libjpeg's fatal error
 // while decoding, an empty file, four colour components, a picture larger
 // than MaxPictureBytes, more scans or more decoding work than a real picture
-// needs. what() is a Polish sentence for the user.
+// needs. what() is a Polish sentence for the user, UnreadablePicture's.
 class EJPEGDecodeError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// The sentence the user is shown for a picture that cannot be had, with its
+// reason: the decoder's, and the program's own for a failure after the decode.
+std::string UnreadablePicture(const std::string& reason);
 
 class TJPEGImage {
 public:
