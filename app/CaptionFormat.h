@@ -1,10 +1,7 @@
 // How the camera caption writes its numbers.
 #pragma once
 
-#include <cstdint>
 #include <string>
-
-#include "math/InputArithmetic.h"  // WholeDegrees, the other number of the caption
 
 // The general number format: 15 significant digits (the 15th rounded up when
 // the first dropped digit is 5 or more), no trailing zeros; positional for

@@ -45,6 +45,8 @@ void TForm1::FormCreate(TObject*)
     // The window, still hidden, with its device context, pixel format and the
     // one rendering context, current from here to the close.
     WindowDC = GetDC(Handle());
+    // kept: the result is not looked at; a format that could not be set shows
+    // as no context (below), and the window opens all the same.
     SetupPixelFormat(WindowDC);
     GLContext = wglCreateContext(WindowDC);
     wglMakeCurrent(WindowDC, GLContext);

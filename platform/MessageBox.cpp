@@ -1,5 +1,6 @@
 // ShowMessage and the handler error box on QMessageBox, its nested loop running the other windows' paint and timers.
-// Deliberately not: an icon, other buttons, or an answer; it returns when the box is closed.
+// Deliberately not: an icon on ShowMessage's box (the error box has the critical one), other buttons,
+// or an answer; it returns when the box is closed.
 #include "platform/MessageBox.h"
 
 #include <QCoreApplication>

@@ -24,6 +24,9 @@ public:
 private:
     void Update();
     std::unique_ptr<QTimer> timer_;
+    // A timer starts as the toolkit's timer component does before its designed
+    // settings are applied: on, once a second. The form that owns it sets its
+    // own (the viewer's: 10 ms, off) in its constructor, before the loop runs.
     unsigned interval_ = 1000;
     bool enabled_ = true;
 };

@@ -1,5 +1,6 @@
 // The caption's number formats.
 #include "app/CaptionFormat.h"
+#include "math/InputArithmetic.h"  // WholeDegrees, the caption's other number
 
 #include <gtest/gtest.h>
 
