@@ -8,6 +8,11 @@
 
 TForm1* Form1 = nullptr;
 
+bool GLContextCurrent()
+{
+    return wglGetCurrentContext() != HGLRC{};
+}
+
 namespace {
 
 TFormDesign Design()

@@ -77,7 +77,4 @@ extern TForm1* Form1;
 // builder crashes there: before FormCreate has made the context current,
 // after FormClose has released it, or when none could be made, the viewer
 // makes no OpenGL or GLU call at all.
-inline bool GLContextCurrent()
-{
-    return wglGetCurrentContext() != HGLRC{};
-}
+bool GLContextCurrent();

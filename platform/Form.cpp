@@ -29,7 +29,7 @@ TForm::~TForm() = default;
 
 HWND TForm::Handle()
 {
-    return window_->ensureHandle();
+    return window_->hwnd();
 }
 
 std::string TForm::Caption() const
@@ -61,7 +61,6 @@ TPoint TForm::ClientToScreen(TPoint point) const
 
 void TForm::Show()
 {
-    window_->ensureHandle();
     window_->show();
 }
 

@@ -27,7 +27,8 @@ public:
     TForm(const TForm&) = delete;
     TForm& operator=(const TForm&) = delete;
 
-    // The native window, created (still hidden) on first use.
+    // The window's handle; the native window behind it is made, still hidden,
+    // with its pixel format.
     HWND Handle();
 
     std::string Caption() const;

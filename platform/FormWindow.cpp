@@ -40,8 +40,10 @@ TShiftState ShiftFrom(Qt::KeyboardModifiers modifiers)
 
 }  // namespace
 
-FormWindow::FormWindow(TForm* form) : form_(form)
+FormWindow::FormWindow(TForm* form)
+    : compositorPaced(SwapNeedsCurrent()), form_(form), handle_(static_cast<HWND>(++lastWindowHandle))
 {
+    windows[handle_] = this;
     setSurfaceType(QWindow::OpenGLSurface);
     QObject::connect(this, &QWindow::xChanged, [this] { followPointer(); });
     QObject::connect(this, &QWindow::yChanged, [this] { followPointer(); });
@@ -61,17 +63,7 @@ FormWindow::FormWindow(TForm* form) : form_(form)
 
 FormWindow::~FormWindow()
 {
-    if (handle_ != HWND{})
-        windows.erase(handle_);
-}
-
-HWND FormWindow::ensureHandle()
-{
-    if (handle_ == HWND{}) {
-        handle_ = static_cast<HWND>(++lastWindowHandle);
-        windows[handle_] = this;
-    }
-    return handle_;
+    windows.erase(handle_);
 }
 
 void FormWindow::ensureNative()
@@ -89,7 +81,7 @@ void FormWindow::setPixelFormat(const QSurfaceFormat& format)
         destroy();
     setFormat(format);
     ensureNative();
-    pixelFormatSet_ = true;
+    pixelFormatSet = true;
 }
 
 void FormWindow::NotePointerPlaced(QPoint screenPoint)
@@ -122,6 +114,12 @@ void FormWindow::followPointer()
     pointerPlacements_.push_back(target);
 }
 
+void FormWindow::releasePointer()
+{
+    pointerAnchor_.reset();
+    pointerPlacements_.clear();
+}
+
 FormWindow* FormWindow::fromHandle(HWND hwnd)
 {
     auto it = windows.find(hwnd);
@@ -151,8 +149,10 @@ void FormWindow::exposeEvent(QExposeEvent*)
     followPointer();
     // Shown again (after the compositor stopped asking for frames while the
     // window was hidden): the next frame is shown at once.
-    awaitingCompositor = false;
-    RenewCurrentContext(this);
+    if (compositorPaced) {
+        awaitingCompositor = false;
+        RenewCurrentContext(this);
+    }
     if (form_->OnPaint)
         Dispatch([&] { form_->OnPaint(form_); });
 }

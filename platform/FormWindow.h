@@ -16,24 +16,25 @@ public:
     explicit FormWindow(TForm* form);
     ~FormWindow() override;
 
-    // Registers the window's handle on first use; the native window waits
-    // until its pixel format is known (or it is needed otherwise).
-    HWND ensureHandle();
-    // Creates the native window, still hidden, on first use. Every native
-    // window made for it, by this or by Qt's show(), gets the window
-    // manager's offer of a fixed size.
+    // The window's handle, registered when the window is made.
+    HWND hwnd() const { return handle_; }
+    // The native window waits for the pixel format and is made with it, still
+    // hidden; without one it is made when a client point's place on the screen
+    // is asked, or by Qt's show(). Every native window made for it gets the
+    // window manager's offer of a fixed size.
     void ensureNative();
-    // The pixel format lives with the window: it can be set once, and the
-    // native window is made with it.
+    // The pixel format lives with the window: it can be set once.
     void setPixelFormat(const QSurfaceFormat& format);
-    bool hasPixelFormat() const { return pixelFormatSet_; }
+    bool pixelFormatSet = false;
 
     // The size a window with a fixed border keeps; empty when it is sizeable.
     QSize fixedSize;
 
-    // Where the compositor paces the frames (Wayland): a frame was shown and
-    // the compositor has not yet asked for the next; a frame drawn meanwhile
-    // waits in the back buffer to be shown then.
+    // Where the compositor paces the frames (Wayland; decided once, when the
+    // window is made): a frame was shown and the compositor has not yet asked
+    // for the next; a frame drawn meanwhile waits in the back buffer to be
+    // shown then.
+    const bool compositorPaced;
     bool awaitingCompositor = false;
     bool framePending = false;
 
@@ -57,17 +58,12 @@ protected:
 
 private:
     void followPointer();
-    void releasePointer()
-    {
-        pointerAnchor_.reset();
-        pointerPlacements_.clear();
-    }
+    void releasePointer();
     std::optional<QPoint> pointerAnchor_;  // client point
     QPoint pointerPlacedAt_;               // screen point, the last placement
     std::vector<QPoint> pointerPlacements_;  // every screen point it was put on
     bool everExposed_ = false;
-    bool pixelFormatSet_ = false;
 
     TForm* form_;
-    HWND handle_{};
+    const HWND handle_;
 };

@@ -4,6 +4,7 @@
 #include "platform/GLContext.h"
 
 #include <QOpenGLContext>
+#include <QPointer>
 #include <QSurfaceFormat>
 
 #include <GL/gl.h>
@@ -17,13 +18,13 @@
 #include "platform/CurrentContext.h"
 #include "platform/FormWindow.h"
 #include "platform/WaylandPresentation.h"
-#include "platform/WindowSystem.h"
 #include "platform/X11.h"
 
 namespace {
 
 struct DeviceContext {
     HWND hwnd;
+    QPointer<FormWindow> window;  // none once the window is gone
     std::vector<QSurfaceFormat> candidates;  // format n is candidates[n - 1]
     HGLRC context{};  // the rendering context last made current on it: the one its swap shows
 };
@@ -45,7 +46,7 @@ HGLRC current{};
 FormWindow* WindowOf(HDC dc)
 {
     auto it = deviceContexts.find(dc);
-    return it == deviceContexts.end() ? nullptr : FormWindow::fromHandle(it->second.hwnd);
+    return it == deviceContexts.end() ? nullptr : it->second.window.data();
 }
 
 RenderingContext* Find(HGLRC context)
@@ -95,10 +96,11 @@ bool FormatExists(const QSurfaceFormat& format)
 
 HDC GetDC(HWND window)
 {
-    if (!FormWindow::fromHandle(window))
+    FormWindow* formWindow = FormWindow::fromHandle(window);
+    if (!formWindow)
         return HDC{};
     const HDC dc = static_cast<HDC>(++lastHandle);
-    deviceContexts[dc] = DeviceContext{window, {}, HGLRC{}};
+    deviceContexts[dc] = DeviceContext{window, formWindow, {}, HGLRC{}};
     return dc;
 }
 
@@ -130,7 +132,7 @@ BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR*)
 {
     auto it = deviceContexts.find(dc);
     FormWindow* window = WindowOf(dc);
-    if (!window || window->hasPixelFormat() || format < 1 ||
+    if (!window || window->pixelFormatSet || format < 1 ||
         format > static_cast<int>(it->second.candidates.size()))
         return FALSE;
     window->setPixelFormat(it->second.candidates[static_cast<size_t>(format - 1)]);
@@ -140,7 +142,7 @@ BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR*)
 HGLRC wglCreateContext(HDC dc)
 {
     FormWindow* window = WindowOf(dc);
-    if (!window || !window->hasPixelFormat())
+    if (!window || !window->pixelFormatSet)
         return HGLRC{};
     auto gl = std::make_unique<QOpenGLContext>();
     gl->setFormat(window->requestedFormat());
@@ -162,7 +164,7 @@ BOOL wglMakeCurrent(HDC dc, HGLRC context)
     RenderingContext* rc = Find(context);
     FormWindow* window = WindowOf(dc);
     // A window without a pixel format has no native window a context can draw to.
-    if (!rc || !window || !window->hasPixelFormat() || !rc->gl->makeCurrent(window))
+    if (!rc || !window || !window->pixelFormatSet || !rc->gl->makeCurrent(window))
         return FALSE;
     current = context;
     rc->dc = dc;
@@ -224,7 +226,7 @@ BOOL SwapBuffers(HDC dc)
     // Nothing to show on a window that is not on screen (minimised, not yet mapped).
     if (!window->isExposed())
         return TRUE;
-    if (SwapNeedsCurrent())
+    if (window->compositorPaced)
         PresentWhenCompositorIsReady(window, *rc->gl);
     else
         rc->gl->swapBuffers(window);

@@ -9,7 +9,6 @@
 
 #include "platform/CurrentContext.h"
 #include "platform/FormWindow.h"
-#include "platform/WindowSystem.h"
 
 namespace {
 
@@ -81,8 +80,6 @@ void PresentPendingFrame(FormWindow* window)
 
 void RenewCurrentContext(FormWindow* window)
 {
-    if (!SwapNeedsCurrent())
-        return;
     if (QOpenGLContext* gl = ContextCurrentOn(window))
         gl->makeCurrent(window);
 }

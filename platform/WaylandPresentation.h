@@ -16,7 +16,6 @@ void PresentWhenCompositorIsReady(FormWindow* window, QOpenGLContext& gl);
 void PresentPendingFrame(FormWindow* window);
 
 // Makes the current rendering context current on its window once more, if it
-// belongs to that window, where the platform needs it (Wayland: a window that
-// has just been shown may draw to a different buffer from the one it had
-// while hidden); elsewhere nothing.
+// belongs to that window: a window that has just been shown may draw to a
+// different buffer from the one it had while hidden.
 void RenewCurrentContext(FormWindow* window);

@@ -6,7 +6,8 @@
 // before, and draws the next frame only where making it current again points
 // it (behind its own title bar, an offscreen buffer of the client area's
 // size). Elsewhere (X11) the context stays current from the program's
-// make-current to its release, as the program expects.
+// make-current to its release, as the program expects. Where the swap needs
+// it (Wayland), the compositor paces the frames too.
 bool SwapNeedsCurrent();
 
 // Wayland never lets a program place the pointer: there a move is neither
