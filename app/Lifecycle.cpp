@@ -8,11 +8,6 @@
 
 TForm1* Form1 = nullptr;
 
-bool GLContextCurrent()
-{
-    return wglGetCurrentContext() != HGLRC{};
-}
-
 namespace {
 
 TFormDesign Design()

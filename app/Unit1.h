@@ -77,4 +77,7 @@ extern TForm1* Form1;
 // builder crashes there: before FormCreate has made the context current,
 // after FormClose has released it, or when none could be made, the viewer
 // makes no OpenGL or GLU call at all.
-bool GLContextCurrent();
+inline bool GLContextCurrent()
+{
+    return wglGetCurrentContext() != HGLRC{};
+}

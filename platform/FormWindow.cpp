@@ -17,7 +17,6 @@
 #include "platform/Dispatch.h"
 #include "platform/Form.h"
 #include "platform/Keyboard.h"
-#include "platform/WaylandPresentation.h"
 #include "platform/WindowSystem.h"
 #include "platform/X11.h"
 
@@ -41,9 +40,11 @@ TShiftState ShiftFrom(Qt::KeyboardModifiers modifiers)
 }  // namespace
 
 FormWindow::FormWindow(TForm* form)
-    : compositorPaced(SwapNeedsCurrent()), form_(form), handle_(static_cast<HWND>(++lastWindowHandle))
+    : form_(form), handle_(static_cast<HWND>(++lastWindowHandle))
 {
     windows[handle_] = this;
+    if (SwapNeedsCurrent())
+        presentation.emplace(this);
     setSurfaceType(QWindow::OpenGLSurface);
     QObject::connect(this, &QWindow::xChanged, [this] { followPointer(); });
     QObject::connect(this, &QWindow::yChanged, [this] { followPointer(); });
@@ -129,7 +130,8 @@ FormWindow* FormWindow::fromHandle(HWND hwnd)
 bool FormWindow::event(QEvent* event)
 {
     if (event->type() == QEvent::UpdateRequest) {
-        PresentPendingFrame(this);
+        if (presentation)
+            presentation->presentHeldFrame();
         return true;
     }
     // Before the native window is first mapped, whoever made it.
@@ -147,12 +149,8 @@ void FormWindow::exposeEvent(QExposeEvent*)
         return;
     everExposed_ = true;
     followPointer();
-    // Shown again (after the compositor stopped asking for frames while the
-    // window was hidden): the next frame is shown at once.
-    if (compositorPaced) {
-        awaitingCompositor = false;
-        RenewCurrentContext(this);
-    }
+    if (presentation)
+        presentation->windowShown();
     if (form_->OnPaint)
         Dispatch([&] { form_->OnPaint(form_); });
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Types.h"
+#include "platform/WaylandPresentation.h"
 
 class TForm;
 
@@ -31,12 +32,8 @@ public:
     QSize fixedSize;
 
     // Where the compositor paces the frames (Wayland; decided once, when the
-    // window is made): a frame was shown and the compositor has not yet asked
-    // for the next; a frame drawn meanwhile waits in the back buffer to be
-    // shown then.
-    const bool compositorPaced;
-    bool awaitingCompositor = false;
-    bool framePending = false;
+    // window is made), its frames are shown through this; elsewhere none.
+    std::optional<WaylandPresentation> presentation;
 
     static FormWindow* fromHandle(HWND hwnd);
 

@@ -15,9 +15,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/CurrentContext.h"
 #include "platform/FormWindow.h"
-#include "platform/WaylandPresentation.h"
 #include "platform/X11.h"
 
 namespace {
@@ -207,15 +205,6 @@ HDC wglGetCurrentDC()
     return rc->dc;
 }
 
-QOpenGLContext* ContextCurrentOn(FormWindow* window)
-{
-    for (auto& [handle, rc] : renderingContexts) {
-        if (WindowOf(rc.dc) == window && QOpenGLContext::currentContext() == rc.gl.get())
-            return rc.gl.get();
-    }
-    return nullptr;
-}
-
 BOOL SwapBuffers(HDC dc)
 {
     FormWindow* window = WindowOf(dc);
@@ -226,8 +215,8 @@ BOOL SwapBuffers(HDC dc)
     // Nothing to show on a window that is not on screen (minimised, not yet mapped).
     if (!window->isExposed())
         return TRUE;
-    if (window->compositorPaced)
-        PresentWhenCompositorIsReady(window, *rc->gl);
+    if (window->presentation)
+        window->presentation->present(*rc->gl);
     else
         rc->gl->swapBuffers(window);
     return TRUE;

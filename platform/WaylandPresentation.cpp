@@ -4,11 +4,9 @@
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QWindow>
 
 #include <GL/gl.h>
-
-#include "platform/CurrentContext.h"
-#include "platform/FormWindow.h"
 
 namespace {
 
@@ -39,47 +37,50 @@ void MakeOpaque(QOpenGLContext& gl)
         f->glEnable(GL_SCISSOR_TEST);
 }
 
-// On Wayland a frame is shown when the compositor is ready for one: a frame
-// drawn while the one shown last waits for the compositor stays in the back
-// buffer, and the latest of them is shown once the compositor asks for the
-// next (the window's update request). Every frame is still drawn, every
-// event's state change made; only pictures nobody could see are not sent.
-// Where nothing paces the swaps (X11), every frame is shown at once.
-void Present(FormWindow* window, QOpenGLContext& gl)
+// The context Qt has current on the window, if any: a context the program
+// has released, or deleted, is current nowhere.
+QOpenGLContext* ContextCurrentOn(QWindow* window)
 {
-    if (!gl.makeCurrent(window))
-        return;
-    MakeOpaque(gl);
-    gl.swapBuffers(window);
-    gl.makeCurrent(window);
-    window->framePending = false;
-    window->awaitingCompositor = true;
-    window->requestUpdate();
+    QOpenGLContext* gl = QOpenGLContext::currentContext();
+    return gl && gl->surface() == window ? gl : nullptr;
 }
 
 }  // namespace
 
-void PresentWhenCompositorIsReady(FormWindow* window, QOpenGLContext& gl)
+void WaylandPresentation::present(QOpenGLContext& gl)
 {
-    if (window->awaitingCompositor)
-        window->framePending = true;
+    if (awaitingCompositor_)
+        framePending_ = true;
     else
-        Present(window, gl);
+        show(gl);
 }
 
-void PresentPendingFrame(FormWindow* window)
+void WaylandPresentation::presentHeldFrame()
 {
-    window->awaitingCompositor = false;
-    if (!window->framePending)
+    awaitingCompositor_ = false;
+    if (!framePending_)
         return;
-    window->framePending = false;
-    QOpenGLContext* gl = ContextCurrentOn(window);
-    if (gl && window->isExposed())
-        Present(window, *gl);
+    framePending_ = false;
+    QOpenGLContext* gl = ContextCurrentOn(window_);
+    if (gl && window_->isExposed())
+        show(*gl);
 }
 
-void RenewCurrentContext(FormWindow* window)
+void WaylandPresentation::windowShown()
 {
-    if (QOpenGLContext* gl = ContextCurrentOn(window))
-        gl->makeCurrent(window);
+    awaitingCompositor_ = false;
+    if (QOpenGLContext* gl = ContextCurrentOn(window_))
+        gl->makeCurrent(window_);
+}
+
+void WaylandPresentation::show(QOpenGLContext& gl)
+{
+    if (!gl.makeCurrent(window_))
+        return;
+    MakeOpaque(gl);
+    gl.swapBuffers(window_);
+    gl.makeCurrent(window_);
+    framePending_ = false;
+    awaitingCompositor_ = true;
+    window_->requestUpdate();
 }

@@ -1,21 +1,35 @@
-// Internal: showing a finished frame where Qt's Wayland platform needs more than a swap: the
-// context made current around it, the compositor's pacing, an opaque alpha channel.
+// Internal: showing a window's finished frames where Qt's Wayland platform needs more than a swap:
+// the context made current around it, the compositor's pacing, an opaque alpha channel.
 // Deliberately not: X11's swap, which is Qt's own, at once.
 #pragma once
 
-class FormWindow;
 class QOpenGLContext;
+class QWindow;
 
-// Shows the frame drawn with gl on the window, or, while the one shown last
-// waits for the compositor, holds it in the back buffer until the compositor
-// asks for the next (the latest held frame is then shown).
-void PresentWhenCompositorIsReady(FormWindow* window, QOpenGLContext& gl);
+// On Wayland a frame is shown when the compositor is ready for one: a frame
+// drawn while the one shown last waits for the compositor stays in the back
+// buffer, and the latest of them is shown once the compositor asks for the
+// next (the window's update request). Every frame is still drawn, every
+// event's state change made; only pictures nobody could see are not sent.
+class WaylandPresentation {
+public:
+    explicit WaylandPresentation(QWindow* window) : window_(window) {}
 
-// Shows the frame that waits for the compositor, if one does: the compositor
-// is ready for the next.
-void PresentPendingFrame(FormWindow* window);
+    // Shows the frame drawn with gl, or holds it while the one shown last
+    // waits for the compositor.
+    void present(QOpenGLContext& gl);
+    // The compositor is ready for the next frame: the held one, if any, is
+    // shown, while the program's context is still current on the window.
+    void presentHeldFrame();
+    // The window is shown again, after the compositor stopped asking for
+    // frames while it was hidden: the next frame is shown at once, and the
+    // current context is made current on the window once more (it may draw
+    // to a different buffer from the one it had while hidden).
+    void windowShown();
 
-// Makes the current rendering context current on its window once more, if it
-// belongs to that window: a window that has just been shown may draw to a
-// different buffer from the one it had while hidden.
-void RenewCurrentContext(FormWindow* window);
+private:
+    void show(QOpenGLContext& gl);
+    QWindow* window_;
+    bool awaitingCompositor_ = false;  // a frame was shown; the compositor has not asked for the next
+    bool framePending_ = false;        // a frame drawn meanwhile waits in the back buffer
+};
