@@ -67,6 +67,11 @@ FormWindow::~FormWindow()
     windows.erase(handle_);
 }
 
+HWND FormWindow::hwnd() const
+{
+    return handle_;
+}
+
 void FormWindow::ensureNative()
 {
     if (!handle())

@@ -18,7 +18,7 @@ public:
     ~FormWindow() override;
 
     // The window's handle, registered when the window is made.
-    HWND hwnd() const { return handle_; }
+    HWND hwnd() const;
     // The native window waits for the pixel format and is made with it, still
     // hidden; without one it is made when a client point's place on the screen
     // is asked, or by Qt's show(). Every native window made for it gets the
