@@ -39,7 +39,8 @@ BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR* descriptor)
 // the caller decides what to tell the user.
 HGLRC wglCreateContext(HDC dc);
 // The first time a context is made current, its viewport is the window's
-// client area in device pixels. (0, 0) leaves no context current.
+// client area in device pixels. (0, 0) leaves no context current; a window
+// without a pixel format takes none.
 BOOL wglMakeCurrent(HDC dc, HGLRC context);
 BOOL wglDeleteContext(HGLRC context);
 // The current rendering context, or none.
