@@ -6,6 +6,8 @@
 passed=0
 failed=0
 
+. "$(dirname "${BASH_SOURCE[0]}")/environment.sh"
+
 # The libraries the runs preload into the viewer only wrap calls and are built
 # without the sanitizer, so in a sanitizer build they may come before its
 # run-time library.
@@ -105,8 +107,8 @@ private_runtime_dir() {
 # (showing the log) when Weston does not come up.
 start_weston() {  # start_weston SOCKET WIDTH HEIGHT
   private_runtime_dir
-  printf '[shell]\nanimation=none\nclose-animation=none\nstartup-animation=none\nfocus-animation=none\n' \
-    >"$work/weston.ini"
+  printf '[shell]\nanimation=none\nclose-animation=none\nstartup-animation=none\nfocus-animation=none\n%s\n%s\n' \
+    "cursor-theme=$XCURSOR_THEME" "cursor-size=$XCURSOR_SIZE" >"$work/weston.ini"
   weston --backend=x11-backend.so --use-pixman --width="$2" --height="$3" --socket="$1" \
     --config="$work/weston.ini" --idle-time=0 --log="$work/weston.log" &
   within 20 test -S "$XDG_RUNTIME_DIR/$1" && within 20 weston_output ||
@@ -126,7 +128,8 @@ weston_output() {
 start_mutter() {  # start_mutter SOCKET
   private_runtime_dir
   mkdir -p "$work/mutter-home/glib-2.0/settings"
-  printf '[org/gnome/desktop/interface]\nenable-animations=false\n' >"$work/mutter-home/glib-2.0/settings/keyfile"
+  printf "[org/gnome/desktop/interface]\nenable-animations=false\ncursor-theme='%s'\ncursor-size=%s\n" \
+    "$XCURSOR_THEME" "$XCURSOR_SIZE" >"$work/mutter-home/glib-2.0/settings/keyfile"
   HOME=$work/mutter-home XDG_CONFIG_HOME=$work/mutter-home GSETTINGS_BACKEND=keyfile \
     dbus-run-session -- mutter --nested --wayland --no-x11 --wayland-display="$1" >"$work/mutter.log" 2>&1 &
   mutter=$!
@@ -147,9 +150,11 @@ needs() {  # needs COMMAND
 }
 
 # Makes the private folder $work, removed at the end together with every job
-# still running; with SHOTS=FOLDER the pictures taken there are kept.
+# still running; with SHOTS=FOLDER the pictures taken there are kept. A run
+# not started in the suite's private environment gets one there.
 make_work() {
   work=$(mktemp -d)
+  private_environment "$work/environment"
   trap 'kill $(jobs -p) 2>/dev/null; wait 2>/dev/null; [ -n "${SHOTS:-}" ] && cp "$work"/*.png "$SHOTS"/ 2>/dev/null; rm -rf "$work"' EXIT
 }
 
