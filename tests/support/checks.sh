@@ -55,10 +55,18 @@ exited_with() {  # exited_with EXPECTED
   return 1
 }
 
-# Every time limit is multiplied by GLVIEWER_WAIT_SCALE (1 unless set): an
-# emulated processor runs the viewer many times slower. A limit only counts
-# when the condition fails, so a passing run takes no longer for it.
-wait_scale=${GLVIEWER_WAIT_SCALE:-1}
+# Every time limit is multiplied by GLVIEWER_WAIT_SCALE: an emulated
+# processor runs the viewer many times slower. Unless it is set, the limits
+# stretch with the load on the processors this run may use (one more time
+# for every process waiting per processor). A limit only counts when the
+# condition fails, so a passing run takes no longer for it.
+load_scale() {
+  local load cores
+  read -r load _ </proc/loadavg
+  cores=$(nproc)
+  echo $((1 + ${load%.*} / cores))
+}
+wait_scale=${GLVIEWER_WAIT_SCALE:-$(load_scale)}
 
 # Tries COMMAND again every 50 ms until it succeeds or LIMIT seconds have
 # passed; only the last try's complaints are shown.
@@ -154,8 +162,12 @@ needs() {  # needs COMMAND
 # not started in the suite's private environment gets one there.
 make_work() {
   work=$(mktemp -d)
-  private_environment "$work/environment"
-  trap 'kill $(jobs -p) 2>/dev/null; wait 2>/dev/null; [ -n "${SHOTS:-}" ] && cp "$work"/*.png "$SHOTS"/ 2>/dev/null; rm -rf "$work"' EXIT
+  local environment=
+  if [ -z "${GLVIEWER_PRIVATE_ENVIRONMENT:-}" ]; then
+    environment=$(mktemp -d)
+    private_environment "$environment"
+  fi
+  trap 'kill $(jobs -p) 2>/dev/null; wait 2>/dev/null; [ -n "${SHOTS:-}" ] && cp "$work"/*.png "$SHOTS"/ 2>/dev/null; rm -rf "$work" '"$environment" EXIT
 }
 
 # Waits up to SECONDS for process PID to end; sets status to its exit status

@@ -1,8 +1,8 @@
 # The environment every test runs in, the same whatever the machine and the
 # person running the suite hold: a home, a configuration and a runtime folder
 # of the run's own (no user's window manager or compositor settings, no
-# session bus, no display but the ones the run starts), one locale, and a
-# pointer theme of the run's own whose every pointer is a single transparent
+# session bus, no display but the ones the run starts), one locale, one font
+# family, and a pointer theme of the run's own whose every pointer is a single transparent
 # pixel, so that a compositor which draws the pointer into its picture draws
 # nothing. Source it and call private_environment FOLDER; a run started from
 # one that already did keeps its environment.
@@ -68,6 +68,22 @@ private_environment() {  # private_environment FOLDER
   done
   cp -r "$root/icons/glviewer-test" "$root/icons/default"
   export XCURSOR_PATH=$root/icons XCURSOR_THEME=glviewer-test XCURSOR_SIZE=24
+
+  # The fonts: DejaVu alone (the viewer's own dependencies bring it), with a
+  # cache of the run's own, so that neither what else a machine has
+  # installed nor the state of its font cache changes a title bar's height.
+  mkdir -p "$root/fontconfig"
+  cat >"$root/fontconfig/fonts.conf" <<EOF
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <include ignore_missing="yes">/etc/fonts/conf.d</include>
+  <reset-dirs/>
+  <dir>/usr/share/fonts/truetype/dejavu</dir>
+  <cachedir>$root/fontconfig/cache</cachedir>
+</fontconfig>
+EOF
+  export FONTCONFIG_FILE=$root/fontconfig/fonts.conf
 
   export GLVIEWER_PRIVATE_ENVIRONMENT=$root
 }
