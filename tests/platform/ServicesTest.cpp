@@ -112,6 +112,23 @@ TEST(Services, DisabledTimerDoesNotTick)
     EXPECT_EQ(ticks, 0);
 }
 
+TEST(Services, TheLeastIntervalTicksAndNoneDoesNot)
+{
+    TTimer least;
+    least.SetInterval(1);
+    int leastTicks = 0;
+    least.OnTimer = [&](TObject*) { ++leastTicks; };
+    TTimer none;
+    none.SetInterval(0);
+    int noneTicks = 0;
+    none.OnTimer = [&](TObject*) { ++noneTicks; };
+    least.SetEnabled(true);
+    none.SetEnabled(true);
+    EXPECT_TRUE(PumpUntil([&] { return leastTicks >= 3; })) << "a 1 ms timer ticked " << leastTicks << " times";
+    ASSERT_TRUE(PumpForTicks(5, 10));
+    EXPECT_EQ(noneTicks, 0);
+}
+
 TEST(Services, CursorMovesOrTheMoveIsClippedAtTheScreenEdge)
 {
     Mouse->SetCursorPos(TPoint{321, 234});
