@@ -88,6 +88,9 @@ TEST(CommandLine, RefusalsPrintOneLineAndTheUsageOnStderrAndEndWithTwo)
         {{"--"}, "glviewer: nieznana opcja / unknown option: --"},
         {{"-version"}, "glviewer: nieznana opcja / unknown option: -version"},
         {{"-\x1b]0;x\x07"}, "glviewer: nieznana opcja / unknown option: -?]0;x?"},
+        // The edges of what is a control character: a space, a tilde and a
+        // letter beyond ASCII stay, the last control and DEL do not.
+        {{"-a b\x1f~\x7fż"}, "glviewer: nieznana opcja / unknown option: -a b?~?ż"},
         {{"a.jpg", "b.jpg"}, "glviewer: za dużo argumentów, najwyżej jeden OBRAZ / too many arguments, one PICTURE at most"},
     };
     for (const Refusal& c : cases) {

@@ -26,7 +26,6 @@ read -r X Y < <(xdotool getmouselocation --shell | sed -n 's/^[XY]=//p' | paste 
 shot() { import -window "$win" "rgb:$1"; }
 no_box() { ! visible_window '^glviewer$' >/dev/null; }
 same() { shot "$work/a.rgb" && shot "$work/b.rgb" && cmp -s "$work/a.rgb" "$work/b.rgb"; }
-shows() { shot "$work/now.rgb" && cmp -s "$work/now.rgb" "$1"; }
 
 # F1's help box opens only once every key before it has been handled: a
 # barrier. Closing it, the key handler draws one more frame.
@@ -82,10 +81,16 @@ for ((i = 0; i < ${#undo[@]}; i += 200)); do
   xdotool key --delay 0 "${undo[@]:i:200}"
 done
 barrier
-within 20 shows "$work/before.rgb" || {
+# Every key has been handled once the barrier is through; the frame the help
+# box's closing asks for may still be on its way. The picture must come to
+# rest at the one before the storm; the limit only guards against a hang.
+back_as_before() { same && cmp -s "$work/b.rgb" "$work/before.rgb"; }
+within 60 back_as_before || {
+  same || fail "after undoing the storm the picture does not settle"
   different=$(compare -size "$(xwininfo -id "$win" | awk '/Width/{w=$2} /Height/{h=$2} END{print w "x" h}')" \
-    -depth 8 -metric AE "rgb:$work/now.rgb" "rgb:$work/before.rgb" null: 2>&1)
-  fail "after undoing the storm the picture differs from the one before it in $different pixels"
+    -depth 8 -metric AE "rgb:$work/b.rgb" "rgb:$work/before.rgb" null: 2>&1)
+  fail "after undoing the storm the picture differs from the one before it in $different pixels" \
+    "($(stat -c %s "$work/b.rgb") bytes against $(stat -c %s "$work/before.rgb"))"
 }
 echo "storm and undo of $((2 * count)) keys handled in $((SECONDS - started)) s"
 kill -0 "$pid" 2>/dev/null || fail "the viewer ended during the storm"

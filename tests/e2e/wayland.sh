@@ -47,16 +47,12 @@ title_button() {  # title_button OFFSET-FROM-THE-RIGHT: clicks it
   xdotool mousemove $((cx + cw - 75)) $((cy - 16)) mousemove $((cx + cw - $1)) $((cy - 16)) click 1
 }
 
-# The client area as a picture NAME.png; the pointer's sprite (drawn by
-# Weston) is painted over in magenta where it stands, and $mask remembers
-# that rectangle.
+# The client area as a picture NAME.png. The pointer, which Weston draws into
+# its picture, is the run's own theme's single transparent pixel: nothing of
+# it shows.
 shot() {  # shot NAME
-  local x y
-  eval "$(xdotool getmouselocation --shell)"
-  x=$((X - cx)) y=$((Y - cy))
-  mask="rectangle $((x - 2)),$((y - 2)) $((x + 32)),$((y + 32))"
-  import -window "$output" "$work/raw.png"
-  convert "$work/raw.png" -crop "${cw}x${ch}+${cx}+${cy}" +repage -fill magenta -draw "$mask" "$work/$1.png"
+  import -window "$output" "$work/raw.png" &&
+    convert "$work/raw.png" -crop "${cw}x${ch}+${cx}+${cy}" +repage "$work/$1.png"
 }
 
 # Takes the picture NAME until COMMAND succeeds, 5 s at most (scaled).
@@ -71,11 +67,8 @@ steady() {  # steady NAME
     same_pixels "$work/$1-before.png" "$work/$1.png"
 }
 
-# Compares picture NAME with the first frame, the pointer painted over in both.
-pixels_off_first() {
-  convert "$work/first.png" -fill magenta -draw "$mask" "$work/first-masked.png"
-  compare -metric AE "$work/first-masked.png" "$work/$1.png" null: 2>&1
-}
+# The number of pixels in which picture NAME differs from the first frame.
+pixels_off_first() { compare -metric AE "$work/first.png" "$work/$1.png" null: 2>&1; }
 changed() { local n; n=$(pixels_off_first "$1"); [[ $n =~ ^[0-9]+$ ]] && [ "$n" -gt 0 ]; }
 unchanged() { equals "$(pixels_off_first "$1")" 0; }
 
@@ -98,8 +91,7 @@ check "the window appears on Weston" start_viewer
 [ -n "${cx:-}" ] || { cat "$work/err" >&2; summary; exit 1; }
 check "right slanted face is blue" shows first is_colour first.png 440 300 "$blue"
 check "the first frame holds still" within 5 steady first
-convert "$work/x11.png" -fill magenta -draw "$mask" "$work/x11-masked.png"
-check "and equals the X11 window's first frame" same_pixels "$work/x11-masked.png" "$work/first.png"
+check "and equals the X11 window's first frame" same_pixels "$work/x11.png" "$work/first.png"
 check "background is black" is_colour first.png 20 20 '[ $r -eq 0 ] && [ $g -eq 0 ] && [ $b -eq 0 ]'
 check "left slanted face is red over yellow" is_colour first.png 330 300 '[ $r -gt 150 ] && [ $g -gt 20 ] && [ $g -lt $r ] && [ $b -eq 0 ]'
 check "start-up prints at most one line on stderr" bash -c "[ \$(wc -l <'$work/err') -le 1 ]"

@@ -57,6 +57,59 @@ const KeyCase cases[] = {
     {"Alt alone", Qt::Key_Alt, X(56), Qt::NoModifier, 0x12, {ssAlt}},
 };
 
+// Every key the translation names, by its logical key alone (no key code),
+// with the keys just beyond each range, which have none.
+struct LogicalCase {
+    int qtKey;
+    bool keypad;
+    WORD key;
+};
+
+const LogicalCase logical[] = {
+    {Qt::Key_A, false, 0x41}, {Qt::Key_Z, false, 0x5A}, {Qt::Key_0, false, 0x30}, {Qt::Key_9, false, 0x39},
+    {Qt::Key_At, false, 0}, {Qt::Key_BracketLeft, false, 0}, {Qt::Key_Slash, false, 0}, {Qt::Key_Colon, false, 0},
+    {Qt::Key_0, true, 0x60}, {Qt::Key_9, true, 0x69},
+    {Qt::Key_F1, false, 0x70}, {Qt::Key_F12, false, 0x7B}, {Qt::Key_F24, false, 0x87}, {Qt::Key_F25, false, 0},
+    {Qt::Key_Escape, false, 0x1B}, {Qt::Key_Left, false, 0x25}, {Qt::Key_Up, false, 0x26},
+    {Qt::Key_Right, false, 0x27}, {Qt::Key_Down, false, 0x28}, {Qt::Key_Shift, false, 0x10},
+    {Qt::Key_Control, false, 0x11}, {Qt::Key_Alt, false, 0x12}, {Qt::Key_AltGr, false, 0x12},
+    {Qt::Key_Backspace, false, 0x08}, {Qt::Key_Tab, false, 0x09}, {Qt::Key_Backtab, false, 0x09},
+    {Qt::Key_Return, false, 0x0D}, {Qt::Key_Enter, false, 0x0D}, {Qt::Key_Space, false, 0x20},
+    {Qt::Key_PageUp, false, 0x21}, {Qt::Key_PageDown, false, 0x22}, {Qt::Key_End, false, 0x23},
+    {Qt::Key_Home, false, 0x24}, {Qt::Key_Insert, false, 0x2D}, {Qt::Key_Delete, false, 0x2E},
+    {Qt::Key_Pause, false, 0x13}, {Qt::Key_CapsLock, false, 0x14}, {Qt::Key_Meta, false, 0},
+    {Qt::Key_Asterisk, true, 0x6A}, {Qt::Key_Plus, true, 0x6B}, {Qt::Key_Minus, true, 0x6D},
+    {Qt::Key_Period, true, 0x6E}, {Qt::Key_Comma, true, 0x6E}, {Qt::Key_Slash, true, 0x6F},
+    {Qt::Key_Asterisk, false, 0}, {Qt::Key_Plus, false, 0}, {Qt::Key_Period, false, 0}, {Qt::Key_Comma, false, 0},
+};
+
+TEST(Keyboard, EveryNamedLogicalKey)
+{
+    for (const LogicalCase& c : logical) {
+        const KeyDown k = TranslateKeyPress(c.qtKey, 0, c.keypad ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_EQ(k.Key, c.key) << "Qt key 0x" << std::hex << c.qtKey << (c.keypad ? " on the keypad" : "");
+    }
+}
+
+// A layout whose logical key is no Latin letter or digit: the key's position
+// decides, the first and last key of each main-block row and none beside them.
+TEST(Keyboard, MainBlockRowsByPosition)
+{
+    const int cyrillic = 0x0439;  // й
+    const struct {
+        quint32 evdev;
+        WORD key;
+    } positions[] = {
+        {1, 0}, {2, '1'}, {11, '0'}, {12, 0}, {15, 0}, {16, 'Q'}, {25, 'P'}, {26, 0},
+        {29, 0}, {30, 'A'}, {38, 'L'}, {39, 0}, {43, 0}, {44, 'Z'}, {50, 'M'}, {51, 0},
+    };
+    for (const auto& p : positions)
+        EXPECT_EQ(TranslateKeyPress(cyrillic, X(p.evdev), Qt::NoModifier).Key, p.key) << "evdev code " << p.evdev;
+    EXPECT_EQ(TranslateKeyPress(cyrillic, 7, Qt::NoModifier).Key, 0) << "a key code below X11's first";
+    EXPECT_EQ(TranslateKeyPress(Qt::Key_1, X(79), Qt::KeypadModifier).Key, 0x61) << "the keypad is no main-block key";
+    EXPECT_EQ(TranslateKeyPress(Qt::Key_Equal, X(117), Qt::KeypadModifier).Key, 0) << "nor does a keypad key fall back on its position";
+}
+
 TEST(Keyboard, VirtualKeyCodesAndModifiers)
 {
     for (const KeyCase& c : cases) {

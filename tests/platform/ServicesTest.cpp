@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "platform/Application.h"
@@ -15,6 +16,8 @@
 #include "platform/Timer.h"
 #include "tests/support/ModalProbe.h"
 #include "tests/support/Pump.h"
+
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -109,12 +112,67 @@ TEST(Services, DisabledTimerDoesNotTick)
     EXPECT_EQ(ticks, 0);
 }
 
+TEST(Services, TheLeastIntervalTicksAndNoneDoesNot)
+{
+    TTimer least;
+    least.SetInterval(1);
+    int leastTicks = 0;
+    least.OnTimer = [&](TObject*) { ++leastTicks; };
+    TTimer none;
+    none.SetInterval(0);
+    int noneTicks = 0;
+    none.OnTimer = [&](TObject*) { ++noneTicks; };
+    least.SetEnabled(true);
+    none.SetEnabled(true);
+    EXPECT_TRUE(PumpUntil([&] { return leastTicks >= 3; })) << "a 1 ms timer ticked " << leastTicks << " times";
+    ASSERT_TRUE(PumpForTicks(5, 10));
+    EXPECT_EQ(noneTicks, 0);
+}
+
 TEST(Services, CursorMovesOrTheMoveIsClippedAtTheScreenEdge)
 {
     Mouse->SetCursorPos(TPoint{321, 234});
     EXPECT_EQ(Mouse->CursorPos(), (TPoint{321, 234}));
     EXPECT_NO_THROW(Mouse->SetCursorPos(TPoint{5000, -40}));
     EXPECT_EQ(Mouse->CursorPos(), (TPoint{1279, 0})) << "clipped to the 1280 x 1024 screen";
+}
+
+// Another client holds the pointer grabbed and confined to a small window of
+// its own: the X server stops a move at that window's edge, and the mouse
+// object says so.
+TEST(Services, AMoveTheServerStopsShortRaisesTheSystemError)
+{
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    const Window confine = XCreateSimpleWindow(other, DefaultRootWindow(other), 100, 100, 50, 50, 0, 0, 0);
+    XSelectInput(other, confine, StructureNotifyMask);
+    XMapWindow(other, confine);
+    XEvent event;
+    do
+        XNextEvent(other, &event);
+    while (event.type != MapNotify);
+    ASSERT_EQ(XGrabPointer(other, confine, False, ButtonPressMask, GrabModeAsync, GrabModeAsync, confine, None,
+                           CurrentTime),
+              GrabSuccess);
+    XSync(other, False);
+
+    std::string error;
+    try {
+        Mouse->SetCursorPos(TPoint{321, 234});
+    } catch (const EOSError& e) {
+        error = e.what();
+    }
+    EXPECT_EQ(error, "Błąd systemu: nie można przesunąć kursora myszy.");
+    const TPoint inside = Mouse->CursorPos();
+    EXPECT_TRUE(inside.x >= 100 && inside.x < 150 && inside.y >= 100 && inside.y < 150)
+        << "the pointer at " << inside.x << "," << inside.y;
+    EXPECT_NO_THROW(Mouse->SetCursorPos(TPoint{120, 130})) << "a move within the window gets there";
+    EXPECT_EQ(Mouse->CursorPos(), (TPoint{120, 130}));
+
+    XUngrabPointer(other, CurrentTime);
+    XDestroyWindow(other, confine);
+    XCloseDisplay(other);
+    EXPECT_NO_THROW(Mouse->SetCursorPos(TPoint{321, 234})) << "once the grab is gone";
 }
 
 }  // namespace

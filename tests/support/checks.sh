@@ -6,6 +6,8 @@
 passed=0
 failed=0
 
+. "$(dirname "${BASH_SOURCE[0]}")/environment.sh"
+
 # The libraries the runs preload into the viewer only wrap calls and are built
 # without the sanitizer, so in a sanitizer build they may come before its
 # run-time library.
@@ -53,10 +55,18 @@ exited_with() {  # exited_with EXPECTED
   return 1
 }
 
-# Every time limit is multiplied by GLVIEWER_WAIT_SCALE (1 unless set): an
-# emulated processor runs the viewer many times slower. A limit only counts
-# when the condition fails, so a passing run takes no longer for it.
-wait_scale=${GLVIEWER_WAIT_SCALE:-1}
+# Every time limit is multiplied by GLVIEWER_WAIT_SCALE: an emulated
+# processor runs the viewer many times slower. Unless it is set, the limits
+# stretch with the load on the processors this run may use (one more time
+# for every process waiting per processor). A limit only counts when the
+# condition fails, so a passing run takes no longer for it.
+load_scale() {
+  local load cores
+  read -r load _ </proc/loadavg
+  cores=$(nproc)
+  echo $((1 + ${load%.*} / cores))
+}
+wait_scale=${GLVIEWER_WAIT_SCALE:-$(load_scale)}
 
 # Tries COMMAND again every 50 ms until it succeeds or LIMIT seconds have
 # passed; only the last try's complaints are shown.
@@ -105,8 +115,8 @@ private_runtime_dir() {
 # (showing the log) when Weston does not come up.
 start_weston() {  # start_weston SOCKET WIDTH HEIGHT
   private_runtime_dir
-  printf '[shell]\nanimation=none\nclose-animation=none\nstartup-animation=none\nfocus-animation=none\n' \
-    >"$work/weston.ini"
+  printf '[shell]\nanimation=none\nclose-animation=none\nstartup-animation=none\nfocus-animation=none\n%s\n%s\n' \
+    "cursor-theme=$XCURSOR_THEME" "cursor-size=$XCURSOR_SIZE" >"$work/weston.ini"
   weston --backend=x11-backend.so --use-pixman --width="$2" --height="$3" --socket="$1" \
     --config="$work/weston.ini" --idle-time=0 --log="$work/weston.log" &
   within 20 test -S "$XDG_RUNTIME_DIR/$1" && within 20 weston_output ||
@@ -126,7 +136,8 @@ weston_output() {
 start_mutter() {  # start_mutter SOCKET
   private_runtime_dir
   mkdir -p "$work/mutter-home/glib-2.0/settings"
-  printf '[org/gnome/desktop/interface]\nenable-animations=false\n' >"$work/mutter-home/glib-2.0/settings/keyfile"
+  printf "[org/gnome/desktop/interface]\nenable-animations=false\ncursor-theme='%s'\ncursor-size=%s\n" \
+    "$XCURSOR_THEME" "$XCURSOR_SIZE" >"$work/mutter-home/glib-2.0/settings/keyfile"
   HOME=$work/mutter-home XDG_CONFIG_HOME=$work/mutter-home GSETTINGS_BACKEND=keyfile \
     dbus-run-session -- mutter --nested --wayland --no-x11 --wayland-display="$1" >"$work/mutter.log" 2>&1 &
   mutter=$!
@@ -147,10 +158,16 @@ needs() {  # needs COMMAND
 }
 
 # Makes the private folder $work, removed at the end together with every job
-# still running; with SHOTS=FOLDER the pictures taken there are kept.
+# still running; with SHOTS=FOLDER the pictures taken there are kept. A run
+# not started in the suite's private environment gets one there.
 make_work() {
   work=$(mktemp -d)
-  trap 'kill $(jobs -p) 2>/dev/null; wait 2>/dev/null; [ -n "${SHOTS:-}" ] && cp "$work"/*.png "$SHOTS"/ 2>/dev/null; rm -rf "$work"' EXIT
+  local environment=
+  if [ -z "${GLVIEWER_PRIVATE_ENVIRONMENT:-}" ]; then
+    environment=$(mktemp -d)
+    private_environment "$environment"
+  fi
+  trap 'kill $(jobs -p) 2>/dev/null; wait 2>/dev/null; [ -n "${SHOTS:-}" ] && cp "$work"/*.png "$SHOTS"/ 2>/dev/null; rm -rf "$work" '"$environment" EXIT
 }
 
 # Waits up to SECONDS for process PID to end; sets status to its exit status

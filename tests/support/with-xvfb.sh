@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Runs a command against a private virtual X server (a free display number is
-# picked by the server itself), then stops the server. The command's exit
-# status is passed on.
+# picked by the server itself), in the suite's private environment, then stops
+# the server. The command's exit status is passed on.
 set -u
 command -v Xvfb >/dev/null || { echo "with-xvfb: Xvfb is not installed (package xvfb)" >&2; exit 2; }
 source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
 dir=$(mktemp -d)
 trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; rm -rf "$dir"' EXIT
+private_environment "$dir/environment"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/xvfb.log" &
 xvfb=$!
 # The server writes its display number once it takes clients.
@@ -16,7 +17,5 @@ within 10 settled
 [ -s "$dir/display" ] || { echo "with-xvfb: the X server did not start" >&2; cat "$dir/xvfb.log" >&2; exit 2; }
 
 export DISPLAY=":$(tr -d '[:space:]' <"$dir/display")"
-unset WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb
-export XDG_RUNTIME_DIR="$dir"
 "$@"
