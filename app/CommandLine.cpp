@@ -13,18 +13,21 @@ void PrintUsage(std::ostream& os)
     os << "Usage:  glviewer [QT OPTIONS] [--] [PICTURE]\n"
           "  or:   glviewer --help | -h | --version\n"
           "Użycie: glviewer [OPCJE QT] [--] [OBRAZ]\n"
-          "Interactive OpenGL 1.1 demonstration viewer: a lit four-faced figure, axes and a sphere.\n"
-          "Interaktywna demonstracyjna przeglądarka OpenGL 1.1: oświetlony czworościan, osie i sfera.\n"
+          "\n"
+          "Interactive OpenGL 1.1 demonstration viewer: a lit four-faced figure, axes\n"
+          "and a sphere. / Interaktywna demonstracyjna przeglądarka OpenGL 1.1:\n"
+          "oświetlony czworościan, osie i sfera.\n"
           "\n"
           "Options / Opcje:\n"
-          "  PICTURE    JPEG file for the sphere instead of tekstura.jpg in the current folder\n"
-          "             (OBRAZ: plik JPEG na sferze zamiast tekstura.jpg z bieżącego katalogu)\n"
-          "  --         end of the options: what follows is the PICTURE / koniec opcji\n"
-          "  -h, --help show this help / pokaż tę pomoc\n"
-          "  --version  show the program's version / pokaż wersję programu\n"
+          "  PICTURE      JPEG file for the sphere instead of tekstura.jpg in the\n"
+          "               current folder / OBRAZ: plik JPEG na sferze zamiast\n"
+          "               tekstura.jpg z bieżącego katalogu\n"
+          "  --           end of the options: what follows is the PICTURE / koniec opcji\n"
+          "  -h, --help   show this help / pokaż tę pomoc\n"
+          "  --version    show the program's version / pokaż wersję programu\n"
           "\n"
-          "Qt options / Opcje Qt: -platform NAME, -display HOST:N, -qwindowgeometry GEOMETRY,\n"
-          "  -style NAME, -reverse ... (man glviewer)\n";
+          "Qt options / Opcje Qt: -platform NAME, -display HOST:N,\n"
+          "  -qwindowgeometry GEOMETRY, -style NAME, -reverse ... (man glviewer)\n";
 }
 
 void PrintVersion(std::ostream& os)
