@@ -40,8 +40,9 @@ tests=(
   desktop-file-utils dpkg-dev file man-db
   # Checking the package as Debian and software centres do: lintian, the
   # AppStream validator and composer, the manual page linter, and GLib's
-  # launcher that opens a picture with the desktop entry as file managers do
-  lintian appstream appstream-compose mandoc libglib2.0-bin
+  # launcher that opens a picture with the desktop entry as file managers do;
+  # the SVG loader, with which the composer reads the scalable icon
+  lintian appstream appstream-compose librsvg2-common mandoc libglib2.0-bin
 )
 
 # Building the Debian package: CPack finds the program's libraries with
