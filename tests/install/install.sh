@@ -108,8 +108,17 @@ check "the manual page renders" equals "$?" 0
 check "the manual page renders without warnings" equals "$(cat "$work/page.err")" ""
 zcat "$page" >"$work/glviewer.1"
 check "mandoc -Tlint finds nothing" equals "$(mandoc -Tlint "$work/glviewer.1" 2>&1)" ""
-check "the manual page is dated" \
-  grep -qE '^\.TH GLVIEWER 1 "[0-9]{4}-[0-9]{2}-[0-9]{2}" ' "$work/glviewer.1"
+# Dated from the source, not from the day of the build: SOURCE_DATE_EPOCH,
+# else the last commit's time.
+if [ -n "${SOURCE_DATE_EPOCH:-}" ]; then
+  source_day=$(date -u -d "@$SOURCE_DATE_EPOCH" +%F)
+elif [ "$(git -C "$source_dir" rev-parse --show-toplevel 2>/dev/null)" = "$source_dir" ]; then
+  source_day=$(TZ=UTC0 git -C "$source_dir" log -1 --format=%cd --date=format-local:%F)
+else
+  source_day='[0-9]{4}-[0-9]{2}-[0-9]{2}'
+fi
+check "the manual page is dated from the source ($source_day)" \
+  grep -qE "^\.TH GLVIEWER 1 \"$source_day\" " "$work/glviewer.1"
 for section in NAME SYNOPSIS DESCRIPTION OPTIONS KEYS FILES ENVIRONMENT "EXIT STATUS"; do
   check "the manual page has $section" grep -q "^$section\$" "$work/page.txt"
 done
