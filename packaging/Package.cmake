@@ -255,6 +255,7 @@ endif()
 # where the environment gives none, this sets it from the source.
 configure_file(packaging/CPackProject.cmake.in CPackProject.cmake @ONLY)
 set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_BINARY_DIR}/CPackProject.cmake")
+set(CPACK_POST_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/packaging/CPackPostBuild.cmake")
 # Wayland desktops need Qt's wayland platform, which the program does not link.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
 include(CPack)

@@ -37,9 +37,6 @@ settings=(-DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DGLVIEWER_BENCHMARKS=O
 for name in GLVIEWER_APP_ID GLVIEWER_MAINTAINER GLVIEWER_HOMEPAGE; do
   [ -z "${!name+set}" ] || settings+=("-D$name=${!name}")
 done
-# The files in the package get their modes from the install; the package's
-# own members (ar's) take them from the umask.
-umask 022
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 cmake -S "$root" -B "$build" "${settings[@]}" >"$log" 2>&1 || {

@@ -17,6 +17,10 @@ debs=("$work"/glviewer_*.deb)
 check "one package, named glviewer_VERSION_ARCH.deb" equals "${#debs[@]}" 1
 deb=${debs[0]}
 [ -f "$deb" ] || { cat "$work/cpack.log" >&2; summary; exit 1; }
+check "the package's own members are 0644 and root's, whatever the umask" \
+  equals "$(ar tv "$deb" | awk '{print $1, $2, $NF}')" "rw-r--r-- 0/0 debian-binary
+rw-r--r-- 0/0 control.tar.gz
+rw-r--r-- 0/0 data.tar.gz"
 
 # ---- Control data ----
 field() { dpkg-deb -f "$deb" "$1"; }
