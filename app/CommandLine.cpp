@@ -8,15 +8,16 @@ namespace {
 
 void PrintUsage(std::ostream& os)
 {
-    // English first, in the form help2man reads (the usage, one line that
-    // says what the program is, then the options), the Polish beside it.
+    // English first, in the form help2man reads (the usage, what the
+    // program is, then the options), the Polish beside it.
     os << "Usage:  glviewer [QT OPTIONS] [--] [PICTURE]\n"
           "  or:   glviewer --help | -h | --version\n"
-          "Użycie: glviewer [OPCJE QT] [--] [OBRAZ]\n"
-          "\n"
           "Interactive OpenGL 1.1 demonstration viewer: a lit four-faced figure, axes\n"
           "and a sphere. / Interaktywna demonstracyjna przeglądarka OpenGL 1.1:\n"
           "oświetlony czworościan, osie i sfera.\n"
+          "\n"
+          "Użycie: glviewer [OPCJE QT] [--] [OBRAZ]\n"
+          "   lub: glviewer --help | -h | --version\n"
           "\n"
           "Options / Opcje:\n"
           "  PICTURE      JPEG file for the sphere instead of tekstura.jpg in the\n"
