@@ -187,8 +187,9 @@ endfunction()
 glviewer_harden(glviewer unit1 platform glwektory)
 
 # ---- Installing ----
-# Folders made by the install are 0755 whatever the umask, as Debian wants
-# them (files get 0644 or 0755 anyway).
+# Folders made by the install are asked for as 0755, as Debian wants them
+# (files get 0644 or 0755 anyway); mkdir still applies the umask, which
+# CPackPreBuild.cmake undoes in the package.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 # The program, its sample picture beside which the menu entry starts it, the
@@ -243,6 +244,10 @@ set(CPACK_PACKAGE_DESCRIPTION
     "One fixed-size window with a lit four-faced figure, white axes and a sphere\n\
 wrapped in a JPEG picture, steered by keyboard and mouse. Polish texts.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# Every folder in the package is 0755, whatever the umask of the one who
+# packs, and so are the package's own members 0644 (see the two scripts).
+set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/packaging/CPackPreBuild.cmake")
+set(CPACK_POST_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/packaging/CPackPostBuild.cmake")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${GLVIEWER_MAINTAINER}")
@@ -255,7 +260,6 @@ endif()
 # where the environment gives none, this sets it from the source.
 configure_file(packaging/CPackProject.cmake.in CPackProject.cmake @ONLY)
 set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_BINARY_DIR}/CPackProject.cmake")
-set(CPACK_POST_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/packaging/CPackPostBuild.cmake")
 # Wayland desktops need Qt's wayland platform, which the program does not link.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
 include(CPack)

@@ -33,7 +33,8 @@ differ() {  # differ A B: says where two packages differ
   done
   diff "$a.x/members" "$b.x/members" | sed 's/^/  ar: /'
   for part in control data; do
-    diff <(tar -tvf "$a.x/$part".tar.* --full-time) <(tar -tvf "$b.x/$part".tar.* --full-time) | sed "s/^/  $part: /"
+    diff <(tar -tvf "$(echo "$a.x/$part".tar.*)" --full-time) <(tar -tvf "$(echo "$b.x/$part".tar.*)" --full-time) |
+      sed "s/^/  $part: /"
   done
   mkdir -p "$a.d" "$b.d" && dpkg-deb -R "$a" "$a.d" && dpkg-deb -R "$b" "$b.d"
   diff -rq "$a.d" "$b.d" | sed 's/^/  /'

@@ -9,9 +9,9 @@ source "$(dirname "$0")/../support/drive-viewer.sh"
 make_work
 cached() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
 
-# Under a umask that leaves files group-writable, as some users have: the
+# Under a umask that leaves nothing to others, as some users have: the
 # package's modes must not depend on it.
-(cd "$work" && umask 002 && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1)
+(cd "$work" && umask 077 && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1)
 check "cpack builds the package" equals "$?" 0
 debs=("$work"/glviewer_*.deb)
 check "one package, named glviewer_VERSION_ARCH.deb" equals "${#debs[@]}" 1
@@ -76,6 +76,9 @@ expected="./usr/bin/glviewer
 ./usr/share/metainfo/$id.metainfo.xml"
 check "the package's files, and nothing bundled" equals "$files" "$expected"
 check "every entry belongs to root" equals "$(awk '$2 != "root/root"' <<<"$list")" ""
+check "every folder is 0755, whatever the umask" equals "$(awk '$1 ~ /^d/ && $1 != "drwxr-xr-x"' <<<"$list")" ""
+check "every file is 0644 but the program" \
+  equals "$(awk '$1 !~ /^d/ && $1 != "-rw-r--r--" {print $1, $6}' <<<"$list")" "-rwxr-xr-x ./usr/bin/glviewer"
 check "the program is executable by all" grep -qE '^-rwxr-xr-x .* \./usr/bin/glviewer$' <<<"$list"
 
 check "the unpacked program prints the package's version" \
