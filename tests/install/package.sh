@@ -45,12 +45,20 @@ program=$work/root/usr/bin/glviewer
 needed=$(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
 check "the program links Qt, OpenGL, GLU, libjpeg and MPFR" \
   equals "$(grep -cE '^lib(Qt6Core|Qt6Gui|Qt6Widgets|OpenGL|GLU|jpeg|mpfr)[.]so' <<<"$needed")" 7
+# The package that holds a library: dpkg knows it under the path it was
+# shipped at, which on a merged /usr may be the /lib or the /usr/lib one.
+owner_of() {
+  local path
+  for path in "$1" "$(realpath "$1")" "/usr${1#/usr}" "${1#/usr}"; do
+    dpkg-query -S "$path" 2>/dev/null | sed -n '1s/[:,].*//p' | grep . && return
+  done
+}
+resolved=$(ldd "$program")
 for library in $needed; do
-  path=$(ldconfig -p | awk -v l="$library" '$1 == l && /x86-64|AArch64|64bit/ {print $NF; exit}')
-  [ -n "$path" ] || path=$(ldconfig -p | awk -v l="$library" '$1 == l {print $NF; exit}')
-  owner=$(dpkg-query -S "$(realpath "$path")" 2>/dev/null | sed 's/:.*//' | head -n 1)
-  [ -n "$owner" ] || owner=$(dpkg-query -S "$path" 2>/dev/null | sed 's/:.*//' | head -n 1)
-  check "Depends names $owner, whose $library the program links" grep -qxF "$owner" <(names "$depends")
+  path=$(awk -v l="$library" '$1 == l && $2 == "=>" {print $3}' <<<"$resolved")
+  owner=$(owner_of "$path")
+  check "Depends names ${owner:-the package} of $library ($path), which the program links" \
+    grep -qxF "${owner:-?}" <(names "$depends")
 done
 # Every package named (alternatives included) is one of Debian's own.
 # shellcheck disable=SC2046
