@@ -6,16 +6,46 @@ namespace {
 
 void PrintUsage(std::ostream& os)
 {
-    os << "Użycie: glviewer [OPCJE QT] [OBRAZ]\n"
-          "Usage:  glviewer [QT OPTIONS] [PICTURE]\n"
+    // English first, in the form help2man reads (the usage, what the
+    // program is, then the options), the Polish beside it.
+    os << "Usage:  glviewer [QT OPTIONS] [--] [PICTURE]\n"
+          "  or:   glviewer --help | -h | --version\n"
+          "Interactive OpenGL 1.1 demonstration viewer: a lit four-faced figure, axes\n"
+          "and a sphere. / Interaktywna demonstracyjna przeglądarka OpenGL 1.1:\n"
+          "oświetlony czworościan, osie i sfera.\n"
           "\n"
-          "  OBRAZ      plik JPEG na sferze zamiast tekstura.jpg z bieżącego katalogu\n"
-          "  PICTURE    JPEG file for the sphere instead of tekstura.jpg in the current folder\n"
-          "  -h, --help pokaż tę pomoc / show this help\n"
-          "  --version  pokaż wersję programu / show the program's version\n"
+          "Użycie: glviewer [OPCJE QT] [--] [OBRAZ]\n"
+          "   lub: glviewer --help | -h | --version\n"
           "\n"
-          "Opcje Qt / Qt options: -platform NAME, -display HOST:N, -qwindowgeometry GEOMETRY,\n"
-          "  -style NAME, -reverse ... (man glviewer)\n";
+          "Options / Opcje:\n"
+          "  PICTURE      JPEG file for the sphere instead of tekstura.jpg in the\n"
+          "               current folder / OBRAZ: plik JPEG na sferze zamiast\n"
+          "               tekstura.jpg z bieżącego katalogu\n"
+          "  --           end of the options: what follows is the PICTURE / koniec opcji\n"
+          "  -h, --help   show this help / pokaż tę pomoc\n"
+          "  --version    show the program's version / pokaż wersję programu\n"
+          "\n"
+          "Qt options / Opcje Qt: -platform NAME, -display HOST:N,\n"
+          "  -qwindowgeometry GEOMETRY, -style NAME, -reverse ... (man glviewer)\n";
+}
+
+void PrintVersion(std::ostream& os)
+{
+    os << "glviewer " << GLVIEWER_VERSION << "\n"
+          "Copyright 2026 glviewer developers\n"
+          "License MIT (Expat): free to change and redistribute; there is NO WARRANTY.\n"
+          "Licencja MIT (Expat): wolno zmieniać i rozpowszechniać; BEZ ŻADNEJ GWARANCJI.\n";
+}
+
+// --help and --version end with 0 only when their text reached its reader:
+// a full disk or a closed pipe is a failure, said on stderr.
+int Printed(std::ostream& out, std::ostream& err)
+{
+    out.flush();
+    if (out)
+        return 0;
+    err << "glviewer: błąd zapisu na standardowe wyjście / write error on standard output\n";
+    return 1;
 }
 
 std::string Printable(std::string text)
@@ -31,21 +61,26 @@ std::string Printable(std::string text)
 int ReadCommandLine(std::ostream& out, std::ostream& err)
 {
     bool named = false;
+    bool options = true;  // until "--"
     std::string picture;
     for (int i = 1; i <= ParamCount(); ++i) {
         const std::string arg = ParamStr(i);
-        if (arg == "-h" || arg == "--help") {
-            PrintUsage(out);
-            return 0;
+        if (options && arg == "--") {
+            options = false;
+            continue;
         }
-        if (arg == "--version") {
-            out << "glviewer " << GLVIEWER_VERSION << "\n";
-            return 0;
+        if (options && (arg == "-h" || arg == "--help")) {
+            PrintUsage(out);
+            return Printed(out, err);
+        }
+        if (options && arg == "--version") {
+            PrintVersion(out);
+            return Printed(out, err);
         }
         // Only the option is echoed, and without control characters; a
         // picture's name is never printed.
         std::string refusal;
-        if (!arg.empty() && arg[0] == '-')
+        if (options && !arg.empty() && arg[0] == '-')
             refusal = "nieznana opcja / unknown option: " + Printable(arg);
         else if (named)
             refusal = "za dużo argumentów, najwyżej jeden OBRAZ / too many arguments, one PICTURE at most";

@@ -9,6 +9,8 @@
 // Reads the program's own arguments (ParamStr; the toolkit has taken its
 // options). Returns -1 when the viewer is to run, having set TextureFileName
 // from a PICTURE argument; otherwise the exit status after --help or
-// --version (0, text on out) or a refused command line (2, one line and the
-// usage on err). Every argument that starts with "-" is an option.
+// --version (0, text on out; 1 when out could not take it, one line on err)
+// or a refused command line (2, one line and the usage on err). Every
+// argument that starts with "-" is an option, up to a "--"; after it every
+// argument is a PICTURE.
 int ReadCommandLine(std::ostream& out, std::ostream& err);

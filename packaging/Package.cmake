@@ -5,20 +5,115 @@
 include(GNUInstallDirs)
 include(CheckCXXCompilerFlag)
 
-# The one identity of the program for desktops and software centres: the
-# desktop entry is <id>.desktop and the AppStream file <id>.metainfo.xml.
-set(GLVIEWER_APP_ID org.example.glviewer)
+# ---- Who the package is and who answers for it ----
+# The one place of the program's identity. The project has no domain of its
+# own, so the defaults are reserved example names: good for a package built
+# and installed on one's own machine, refused for a release
+# (GLVIEWER_RELEASE, which scripts/release.sh sets), for which a packager
+# gives their own.
+#  - GLVIEWER_APP_ID: the id for desktops and software centres, a reverse
+#    domain name: the desktop entry is <id>.desktop, the AppStream file
+#    <id>.metainfo.xml, and the AppStream developer's id is the domain part.
+#  - GLVIEWER_MAINTAINER: the package's Maintainer field and the changelog's
+#    signature. Debian's own tools take the packager from DEBFULLNAME and
+#    DEBEMAIL; so does the first configure here.
+#  - GLVIEWER_HOMEPAGE: the project's web page, in the control file's
+#    Homepage field and the AppStream file's url; none by default.
+set(GLVIEWER_APP_ID org.example.glviewer CACHE STRING
+    "The program's id for desktops and software centres, a reverse domain name")
+if(DEFINED ENV{DEBEMAIL} AND "$ENV{DEBEMAIL}" MATCHES "<")
+  set(maintainer "$ENV{DEBEMAIL}")
+elseif(DEFINED ENV{DEBFULLNAME} AND DEFINED ENV{DEBEMAIL})
+  set(maintainer "$ENV{DEBFULLNAME} <$ENV{DEBEMAIL}>")
+else()
+  set(maintainer "glviewer developers <glviewer@example.org>")
+endif()
+set(GLVIEWER_MAINTAINER "${maintainer}" CACHE STRING
+    "The package's maintainer, as \"Full Name <address>\"")
+set(GLVIEWER_HOMEPAGE "" CACHE STRING "The project's web page (https://...), if it has one")
+option(GLVIEWER_RELEASE "Refuse the reserved example identity: the build is to be published" OFF)
+
+if(NOT GLVIEWER_APP_ID MATCHES "^[a-z][a-z0-9]*([.][a-z][a-z0-9-]*)+[.]glviewer$")
+  message(FATAL_ERROR "GLVIEWER_APP_ID must be a reverse domain name ending in .glviewer, such as "
+                      "org.example.glviewer, not \"${GLVIEWER_APP_ID}\"")
+endif()
+if(NOT GLVIEWER_MAINTAINER MATCHES "^[^<>]+ <[^<> ]+@([^<> @]+)>$")
+  message(FATAL_ERROR "GLVIEWER_MAINTAINER must read \"Full Name <name@domain>\", not \"${GLVIEWER_MAINTAINER}\"")
+endif()
+set(maintainer_domain "${CMAKE_MATCH_1}")
+set(homepage_domain "")
+if(NOT GLVIEWER_HOMEPAGE STREQUAL "")
+  if(NOT GLVIEWER_HOMEPAGE MATCHES "^https?://([A-Za-z0-9.-]+)(:[0-9]+)?(/[^] <>\"'&]*)?$")
+    message(FATAL_ERROR "GLVIEWER_HOMEPAGE must be a web address (https://...), not \"${GLVIEWER_HOMEPAGE}\"")
+  endif()
+  set(homepage_domain "${CMAKE_MATCH_1}")
+endif()
+string(REGEX REPLACE "[.][^.]*$" "" GLVIEWER_DEVELOPER_ID "${GLVIEWER_APP_ID}")
+
+# The names kept for examples and tests (RFC 2606, RFC 6761): example.org,
+# .com and .net, and the top-level .example, .test, .invalid and .localhost.
+function(glviewer_reserved_domain domain result)
+  string(TOLOWER "${domain}" domain)
+  set(${result} FALSE PARENT_SCOPE)
+  if(domain MATCHES "(^|[.])example[.](org|com|net)$" OR domain MATCHES "(^|[.])(example|test|invalid|localhost)$")
+    set(${result} TRUE PARENT_SCOPE)
+  endif()
+endfunction()
+string(REGEX REPLACE "^([^.]+)[.]([^.]+).*" "\\2.\\1" app_domain "${GLVIEWER_APP_ID}")
+set(examples "")
+glviewer_reserved_domain("${app_domain}" reserved)
+if(reserved)
+  list(APPEND examples "GLVIEWER_APP_ID (${GLVIEWER_APP_ID})")
+endif()
+glviewer_reserved_domain("${maintainer_domain}" reserved)
+if(reserved)
+  list(APPEND examples "GLVIEWER_MAINTAINER (${GLVIEWER_MAINTAINER})")
+endif()
+if(homepage_domain)
+  glviewer_reserved_domain("${homepage_domain}" reserved)
+  if(reserved)
+    list(APPEND examples "GLVIEWER_HOMEPAGE (${GLVIEWER_HOMEPAGE})")
+  endif()
+endif()
+if(examples)
+  list(JOIN examples ", " examples)
+  if(GLVIEWER_RELEASE)
+    message(FATAL_ERROR "A release needs the packager's own identity, but these are reserved examples: ${examples}. "
+                        "Give your own (README: Packaging).")
+  endif()
+  message(STATUS "Example identity, fit for this machine only: ${examples}")
+endif()
+
+# The AppStream of the system the package is built for, which its software
+# centres read: AppStream 1.0 names the developer in <developer id=...>
+# and calls the older <developer_name> deprecated, 0.16 (Debian 12) knows
+# only <developer_name>. Taken from the system's appstreamcli, else from the
+# version apt offers, else 1.0.
+if(NOT DEFINED CACHE{GLVIEWER_APPSTREAM_VERSION})
+  set(appstream "")
+  find_program(APPSTREAMCLI appstreamcli)
+  if(APPSTREAMCLI)
+    execute_process(COMMAND ${APPSTREAMCLI} --version OUTPUT_VARIABLE appstream ERROR_QUIET)
+    string(REGEX MATCH "[0-9]+[.][0-9]+" appstream "${appstream}")
+  endif()
+  if(NOT appstream)
+    execute_process(COMMAND apt-cache show --no-all-versions appstream OUTPUT_VARIABLE appstream ERROR_QUIET)
+    string(REGEX MATCH "\nVersion: ([0-9]+[.][0-9]+)" appstream "\n${appstream}")
+    set(appstream "${CMAKE_MATCH_1}")
+  endif()
+  if(NOT appstream)
+    set(appstream 1.0)
+  endif()
+  set(GLVIEWER_APPSTREAM_VERSION "${appstream}" CACHE STRING "The AppStream version whose form the metadata takes")
+endif()
+
 # The window tells the desktop the same id (Qt's desktop file name), so that a
 # Wayland compositor matches it with the entry and shows the entry's icon.
 target_compile_definitions(platform PRIVATE GLVIEWER_APP_ID="${GLVIEWER_APP_ID}")
-# The changelog's newest entry is this version's release: its version must be
-# the project's, and its day is the AppStream release's.
+# The changelog's newest entry is this version's release (the top
+# CMakeLists.txt takes the version from it); its day is the AppStream
+# release's.
 file(STRINGS packaging/changelog.in changelog_lines)
-list(GET changelog_lines 0 newest)
-string(REPLACE "." "[.]" version_pattern "${PROJECT_VERSION}")
-if(NOT newest MATCHES "^glviewer \\(${version_pattern}\\) ")
-  message(FATAL_ERROR "packaging/changelog.in begins with \"${newest}\", not with version ${PROJECT_VERSION}")
-endif()
 list(FILTER changelog_lines INCLUDE REGEX "^ -- ")
 list(GET changelog_lines 0 signature)
 if(NOT signature MATCHES "  [A-Z][a-z][a-z], ([0-9][0-9]) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
@@ -34,22 +129,6 @@ if(digits EQUAL 1)
   set(month "0${month}")
 endif()
 set(GLVIEWER_RELEASE_DATE "${year}-${month}-${day}")
-
-# Who answers for the package: its Maintainer field and the changelog's
-# signature. Debian's own tools take the packager
-# from DEBFULLNAME and DEBEMAIL; so does the first configure here.
-if(DEFINED ENV{DEBEMAIL} AND "$ENV{DEBEMAIL}" MATCHES "<")
-  set(maintainer "$ENV{DEBEMAIL}")
-elseif(DEFINED ENV{DEBFULLNAME} AND DEFINED ENV{DEBEMAIL})
-  set(maintainer "$ENV{DEBFULLNAME} <$ENV{DEBEMAIL}>")
-else()
-  set(maintainer "glviewer developers <glviewer@example.org>")
-endif()
-set(GLVIEWER_MAINTAINER "${maintainer}" CACHE STRING
-    "The package's maintainer, as \"Full Name <address>\"")
-if(NOT GLVIEWER_MAINTAINER MATCHES "^[^<>]+ <[^<> ]+@[^<> ]+>$")
-  message(FATAL_ERROR "GLVIEWER_MAINTAINER must read \"Full Name <address>\", not \"${GLVIEWER_MAINTAINER}\"")
-endif()
 
 # ---- Hardening ----
 # Debian's flags as dpkg-buildflags gives them with every hardening feature
@@ -108,8 +187,9 @@ endfunction()
 glviewer_harden(glviewer unit1 platform glwektory)
 
 # ---- Installing ----
-# Folders made by the install are 0755 whatever the umask, as Debian wants
-# them (files get 0644 or 0755 anyway).
+# Folders made by the install are asked for as 0755, as Debian wants them
+# (files get 0644 or 0755 anyway); mkdir still applies the umask, which
+# CPackPreBuild.cmake undoes in the package.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 # The program, its sample picture beside which the menu entry starts it, the
@@ -136,17 +216,17 @@ foreach(icon IN LISTS GLVIEWER_ICONS)
 endforeach()
 install(FILES packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
-# The manual page's date: the day of the build, or SOURCE_DATE_EPOCH's where
-# that is set (string(TIMESTAMP) reads it), so that a rebuild is the same.
-string(TIMESTAMP GLVIEWER_MAN_DATE "%Y-%m-%d" UTC)
+install(FILES assets/icons/glviewer.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(CODE "
   set(GLVIEWER_SOURCE_DIR \"${PROJECT_SOURCE_DIR}\")
   set(GLVIEWER_BINARY_DIR \"${PROJECT_BINARY_DIR}\")
   set(GLVIEWER_VERSION \"${PROJECT_VERSION}\")
   set(GLVIEWER_APP_ID \"${GLVIEWER_APP_ID}\")
   set(GLVIEWER_RELEASE_DATE \"${GLVIEWER_RELEASE_DATE}\")
-  set(GLVIEWER_MAN_DATE \"${GLVIEWER_MAN_DATE}\")
   set(GLVIEWER_MAINTAINER \"${GLVIEWER_MAINTAINER}\")
+  set(GLVIEWER_HOMEPAGE \"${GLVIEWER_HOMEPAGE}\")
+  set(GLVIEWER_DEVELOPER_ID \"${GLVIEWER_DEVELOPER_ID}\")
+  set(GLVIEWER_APPSTREAM_VERSION \"${GLVIEWER_APPSTREAM_VERSION}\")
   set(DOCDIR \"${CMAKE_INSTALL_DOCDIR}\")
   set(BINDIR \"${CMAKE_INSTALL_BINDIR}\")
   set(DATADIR \"${CMAKE_INSTALL_DATADIR}\")
@@ -164,11 +244,22 @@ set(CPACK_PACKAGE_DESCRIPTION
     "One fixed-size window with a lit four-faced figure, white axes and a sphere\n\
 wrapped in a JPEG picture, steered by keyboard and mouse. Polish texts.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# Every folder in the package is 0755, whatever the umask of the one who
+# packs, and so are the package's own members 0644 (see the two scripts).
+set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/packaging/CPackPreBuild.cmake")
+set(CPACK_POST_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/packaging/CPackPostBuild.cmake")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${GLVIEWER_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+if(GLVIEWER_HOMEPAGE)
+  set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${GLVIEWER_HOMEPAGE}")
+endif()
+# Every file's time in the package is SOURCE_DATE_EPOCH, which CPack reads;
+# where the environment gives none, this sets it from the source.
+configure_file(packaging/CPackProject.cmake.in CPackProject.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_BINARY_DIR}/CPackProject.cmake")
 # Wayland desktops need Qt's wayland platform, which the program does not link.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
 include(CPack)

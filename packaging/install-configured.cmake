@@ -2,8 +2,20 @@
 # AppStream file, the manual page and the changelog with the folders of the
 # prefix actually installed to, which is known only now, and installs them.
 # Expects GLVIEWER_SOURCE_DIR, GLVIEWER_BINARY_DIR, GLVIEWER_VERSION,
-# GLVIEWER_APP_ID, GLVIEWER_RELEASE_DATE, GLVIEWER_MAN_DATE,
-# GLVIEWER_MAINTAINER, and the relative BINDIR, DATADIR, MANDIR and DOCDIR.
+# GLVIEWER_APP_ID, GLVIEWER_DEVELOPER_ID, GLVIEWER_RELEASE_DATE,
+# GLVIEWER_MAINTAINER, GLVIEWER_HOMEPAGE (may be empty),
+# GLVIEWER_APPSTREAM_VERSION, and the relative
+# BINDIR, DATADIR, MANDIR and DOCDIR.
+
+# The manual page's date is the source's (SOURCE_DATE_EPOCH, which
+# string(TIMESTAMP) reads), not the day of the build.
+include("${GLVIEWER_SOURCE_DIR}/packaging/SourceDate.cmake")
+string(TIMESTAMP GLVIEWER_MAN_DATE "%Y-%m-%d" UTC)
+# The project's web page, where it has one.
+set(GLVIEWER_METAINFO_URL "")
+if(GLVIEWER_HOMEPAGE)
+  set(GLVIEWER_METAINFO_URL "<url type=\"homepage\">${GLVIEWER_HOMEPAGE}</url>")
+endif()
 set(prefix "${CMAKE_INSTALL_PREFIX}")
 set(GLVIEWER_PICTURE_DIR "${prefix}/${DATADIR}/glviewer")
 # Installed where every login's PATH looks, the entry names the program
@@ -34,7 +46,18 @@ string(MD5 destination "$ENV{DESTDIR}${prefix}")
 set(out "${GLVIEWER_BINARY_DIR}/packaging/installed-${destination}")
 file(REMOVE_RECURSE "${out}")
 configure_file("${GLVIEWER_SOURCE_DIR}/packaging/glviewer.desktop.in" "${out}/${GLVIEWER_APP_ID}.desktop" @ONLY)
-configure_file("${GLVIEWER_SOURCE_DIR}/packaging/metainfo.xml.in" "${out}/${GLVIEWER_APP_ID}.metainfo.xml" @ONLY)
+# The developer in the form of the AppStream the system reads.
+set(developer "glviewer developers")
+if(GLVIEWER_APPSTREAM_VERSION VERSION_LESS 1.0)
+  set(GLVIEWER_METAINFO_DEVELOPER "<developer_name>${developer}</developer_name>")
+else()
+  set(GLVIEWER_METAINFO_DEVELOPER "<developer id=\"${GLVIEWER_DEVELOPER_ID}\">\n    <name>${developer}</name>\n  </developer>")
+endif()
+# A line that a setting left empty is left out.
+file(READ "${GLVIEWER_SOURCE_DIR}/packaging/metainfo.xml.in" metainfo)
+string(CONFIGURE "${metainfo}" metainfo @ONLY)
+string(REGEX REPLACE "\n[ ]+\n" "\n" metainfo "${metainfo}")
+file(WRITE "${out}/${GLVIEWER_APP_ID}.metainfo.xml" "${metainfo}")
 configure_file("${GLVIEWER_SOURCE_DIR}/docs/glviewer.1.in" "${out}/glviewer.1" @ONLY)
 configure_file("${GLVIEWER_SOURCE_DIR}/packaging/changelog.in" "${out}/changelog" @ONLY)
 # The manual page and the changelog are kept compressed, without a time stamp

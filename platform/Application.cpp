@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Form.h"
@@ -220,6 +221,12 @@ void SetCommandLine(int argc, char** argv)
     qtArgv.assign({program_invocation_short_name});
     programArguments.assign({program_invocation_short_name});
     for (int i = 1; i < argc; ++i) {
+        // "--" ends the options, Qt's as well: it and all after it are the
+        // program's.
+        if (std::string_view(argv[i]) == "--") {
+            programArguments.insert(programArguments.end(), argv + i, argv + argc);
+            break;
+        }
         const ToolkitOption* option = FindToolkitOption(argv[i]);
         if (!option) {
             programArguments.emplace_back(argv[i]);

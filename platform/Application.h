@@ -50,8 +50,9 @@ extern TApplication* Application;
 // options (-platform NAME, -display HOST:N, -qwindowgeometry GEOMETRY,
 // -style NAME, -reverse and the like, also written with two dashes) are kept
 // for Initialize, which alone hands them to Qt; every other argument belongs
-// to the program and is never shown to Qt. The strings must outlive the run
-// (those of main's argv do).
+// to the program and is never shown to Qt. A "--" ends the options: it and
+// every argument after it are the program's. The strings must outlive the
+// run (those of main's argv do).
 void SetCommandLine(int argc, char** argv);
 
 // The program's own arguments: ParamStr(0) is the program's name, 1 to

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Installs, on Debian 12, what the machine does not have yet of:
 #   install-deps.sh            building and running the viewer
-#   install-deps.sh --tests    that, and everything the test suite needs
+#   install-deps.sh --package  that, and what building the Debian package needs
+#   install-deps.sh --package-checks  that, and what checking the package needs
+#   install-deps.sh --tests    building and running, and everything the test
+#                              suite needs
 #   install-deps.sh --bench    that, and what the benchmarks need
 #   install-deps.sh --fuzz     that, and the fuzzer's compiler
 #   install-deps.sh --all      all of the above, and the 64-bit ARM cross-build
@@ -37,9 +40,17 @@ tests=(
   desktop-file-utils dpkg-dev file man-db
   # Checking the package as Debian and software centres do: lintian, the
   # AppStream validator and composer, the manual page linter, and GLib's
-  # launcher that opens a picture with the desktop entry as file managers do
-  lintian appstream appstream-compose mandoc libglib2.0-bin
+  # launcher that opens a picture with the desktop entry as file managers do;
+  # the SVG loader, with which the composer reads the scalable icon
+  lintian appstream appstream-compose librsvg2-common mandoc libglib2.0-bin
 )
+
+# Building the Debian package: CPack finds the program's libraries with
+# dpkg-shlibdeps and the programs among the files with file.
+package=(dpkg-dev file)
+# Checking the package as the suite's package test does (lintian, the
+# desktop's and AppStream's validators, the manual page's linter).
+package_checks=(dpkg-dev file binutils desktop-file-utils lintian appstream mandoc)
 
 # The benchmarks: Google Benchmark, glxgears to time start-up against, and
 # the nested compositors the input lag is measured under.
@@ -53,11 +64,13 @@ packages=("${run[@]}")
 arm64=0
 for option in "$@"; do
   case $option in
+    --package) packages+=("${package[@]}") ;;
+    --package-checks) packages+=("${package[@]}" "${package_checks[@]}") ;;
     --tests) packages+=("${tests[@]}") ;;
     --bench) packages+=("${bench[@]}") ;;
     --fuzz) packages+=("${fuzz[@]}") ;;
     --all) packages+=("${tests[@]}" "${bench[@]}" "${fuzz[@]}"); arm64=1 ;;
-    *) sed -n '2,10s/^# \{0,1\}//p' "$0" >&2; exit 2 ;;
+    *) sed -n '2,13s/^# \{0,1\}//p' "$0" >&2; exit 2 ;;
   esac
 done
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <ostream>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,10 +56,48 @@ TEST(CommandLine, HelpAndVersionPrintOnStdoutAndEndWithZero)
         EXPECT_TRUE(IsUsage(o.out)) << o.out;
         EXPECT_EQ(o.err, "");
     }
+    // The name and version, then the copyright and the licence, as GNU's
+    // programs give them.
     const Outcome v = Read({"--version"});
     EXPECT_EQ(v.status, 0);
-    EXPECT_TRUE(std::regex_match(v.out, std::regex("glviewer [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << v.out;
+    EXPECT_TRUE(std::regex_match(v.out, std::regex("glviewer [0-9]+\\.[0-9]+\\.[0-9]+\n"
+                                                   "Copyright [0-9]{4} glviewer developers\n"
+                                                   "License MIT \\(Expat\\): .*NO WARRANTY.*\n"
+                                                   "Licencja MIT \\(Expat\\): .*\n")))
+        << v.out;
     EXPECT_EQ(v.err, "");
+}
+
+// A stream that takes nothing, as stdout on a full disk or a closed pipe.
+class RefusingBuffer : public std::streambuf {
+protected:
+    int_type overflow(int_type) override { return traits_type::eof(); }
+    std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+};
+
+TEST(CommandLine, HelpAndVersionThatCannotBeWrittenEndWithOne)
+{
+    for (const char* option : {"--help", "-h", "--version"}) {
+        SetTestCommandLine({option});
+        RefusingBuffer refusing;
+        std::ostream out(&refusing);
+        std::ostringstream err;
+        EXPECT_EQ(ReadCommandLine(out, err), 1) << option;
+        EXPECT_EQ(err.str(), "glviewer: błąd zapisu na standardowe wyjście / write error on standard output\n")
+            << option;
+    }
+}
+
+// Usage in the form help2man reads: "Usage:" first, its other forms after
+// "or:", and an "Options:" heading over the option lines.
+TEST(CommandLine, TheUsageIsOneHelp2manReads)
+{
+    const std::string help = Read({"--help"}).out;
+    EXPECT_EQ(FirstLine(help), "Usage:  glviewer [QT OPTIONS] [--] [PICTURE]");
+    EXPECT_NE(help.find("\n  or:   glviewer --help | -h | --version\n"), std::string::npos) << help;
+    EXPECT_NE(help.find("\nOptions / Opcje:\n"), std::string::npos) << help;
+    for (const char* option : {"\n  -h, --help ", "\n  --version ", "\n  --  "})
+        EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 
 TEST(CommandLine, ThePictureArgumentReplacesTheDefaultName)
@@ -74,6 +114,21 @@ TEST(CommandLine, ThePictureArgumentReplacesTheDefaultName)
     EXPECT_EQ(Read({"-platform", "xcb", "obraz.jpg", "-reverse"}).picture, "obraz.jpg");
 }
 
+TEST(CommandLine, AfterTwoDashesEveryArgumentIsThePicture)
+{
+    const char* names[] = {"-minus.jpg", "--help", "--version", "--", "-platform", "obraz.jpg", ""};
+    for (const char* name : names) {
+        const Outcome o = Read({"--", name});
+        EXPECT_EQ(o.status, -1) << name;
+        EXPECT_EQ(o.picture, name);
+        EXPECT_EQ(o.out + o.err, "");
+    }
+    EXPECT_EQ(Read({"obraz.jpg", "--"}).picture, "obraz.jpg") << "-- at the end";
+    EXPECT_EQ(Read({"--"}).picture, "tekstura.jpg") << "-- alone names no picture";
+    EXPECT_EQ(Read({"--", "a.jpg", "b.jpg"}).status, 2) << "still one picture at most";
+    EXPECT_EQ(Read({"a.jpg", "--", "-b.jpg"}).status, 2);
+}
+
 struct Refusal {
     std::vector<std::string> args;
     std::string line;
@@ -85,7 +140,7 @@ TEST(CommandLine, RefusalsPrintOneLineAndTheUsageOnStderrAndEndWithTwo)
         {{"--bogus"}, "glviewer: nieznana opcja / unknown option: --bogus"},
         {{"-x", "obraz.jpg"}, "glviewer: nieznana opcja / unknown option: -x"},
         {{"obraz.jpg", "-"}, "glviewer: nieznana opcja / unknown option: -"},
-        {{"--"}, "glviewer: nieznana opcja / unknown option: --"},
+        {{"---"}, "glviewer: nieznana opcja / unknown option: ---"},
         {{"-version"}, "glviewer: nieznana opcja / unknown option: -version"},
         {{"-\x1b]0;x\x07"}, "glviewer: nieznana opcja / unknown option: -?]0;x?"},
         // The edges of what is a control character: a space, a tilde and a

@@ -20,9 +20,20 @@ check "-h after a Qt option ends with 0" equals "$?" 0
 nodisplay --version
 check "--version ends with 0 without a display" equals "$?" 0
 check "--version prints the name and version" grep -qE '^glviewer [0-9]+\.[0-9]+\.[0-9]+$' "$work/out"
-check "--version prints one line" equals "$(wc -l <"$work/out")" 1
+check "--version names the copyright and the licence" \
+  equals "$(sed -n '2p;3s/ (Expat).*//p' "$work/out")" "Copyright 2026 glviewer developers
+License MIT"
+for option in --help --version; do
+  env -u DISPLAY -u WAYLAND_DISPLAY timeout "$(scaled 10)" "$viewer" "$option" >/dev/full 2>"$work/err"
+  check "$option on a full disk ends with 1" equals "$?" 1
+  check "$option on a full disk says so in one line" \
+    equals "$(cat "$work/err")" "glviewer: błąd zapisu na standardowe wyjście / write error on standard output"
+done
+nodisplay -- --help
+check "after --, --help is a picture's name: the viewer starts and finds no display" equals "$?" 1
+check "after --, --help prints no usage" equals "$(cat "$work/out")" ""
 
-for refused in "--bogus" "-x obraz.jpg" "a.jpg b.jpg" "-" "--"; do
+for refused in "--bogus" "-x obraz.jpg" "a.jpg b.jpg" "-" "---" "-- a.jpg b.jpg"; do
   # shellcheck disable=SC2086
   nodisplay $refused
   status=$?
@@ -52,8 +63,8 @@ cp "$(dirname "$0")/../../assets/tekstura.jpg" "$work/sample/"
 cp "$work/green.jpg" "$work/dir with blank/-zielony.jpg"
 green='[ $g -gt $((r + 60)) ] && [ $g -gt $((b + 60)) ]'
 
-picture_run() {  # picture_run WHAT FOLDER ARGUMENT
-  check "$1: the window appears" start_in "$2" "$viewer" "$3" || return
+picture_run() {  # picture_run WHAT FOLDER ARGUMENT...
+  check "$1: the window appears" start_in "$2" "$viewer" "${@:3}" || return
   check "$1: Y shows the plain sphere" show_sphere
   key u
   check "$1: U wraps the sphere in the named picture's green" within 10 sphere_shows "$green" 4
@@ -66,6 +77,7 @@ picture_run() {  # picture_run WHAT FOLDER ARGUMENT
 picture_run "absolute path, no tekstura.jpg here" "$work/empty" "$work/green.jpg"
 picture_run "relative path, instead of the tekstura.jpg here" "$work/sample" "../green.jpg"
 picture_run "blank in the path, name with a dash" "$work/dir with blank" "./-zielony.jpg"
+picture_run "after --, a name that begins with a dash" "$work/dir with blank" -- -zielony.jpg
 
 # Without the argument the same folder's tekstura.jpg is taken, as before.
 if check "no argument: the window appears" start_in "$work/sample" "$viewer"; then

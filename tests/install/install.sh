@@ -13,7 +13,8 @@ prefix="$work/pre fix"
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1
 check "cmake --install succeeds" equals "$?" 0
 
-id=org.example.glviewer
+cached() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+id=$(cached GLVIEWER_APP_ID)
 expected="bin/glviewer
 share/applications/$id.desktop
 share/doc/glviewer/changelog.gz
@@ -25,6 +26,7 @@ share/icons/hicolor/256x256/apps/glviewer.png
 share/icons/hicolor/32x32/apps/glviewer.png
 share/icons/hicolor/48x48/apps/glviewer.png
 share/icons/hicolor/64x64/apps/glviewer.png
+share/icons/hicolor/scalable/apps/glviewer.svg
 share/man/man1/glviewer.1.gz
 share/metainfo/$id.metainfo.xml"
 check "the installed files, and no others" \
@@ -51,9 +53,38 @@ check "Exec= starts the installed program with the picture" \
   equals "${exec_words[*]}" "$prefix/bin/glviewer %f"
 menu_words=("${exec_words[@]:0:1}")
 metainfo="$prefix/share/metainfo/$id.metainfo.xml"
-said=$(appstreamcli validate --pedantic --no-net --no-color "$metainfo" 2>&1)
-check "appstreamcli validate --pedantic passes" equals "$?" 0
-check "appstreamcli validate --pedantic remarks nothing" equals "$(grep -E '^[EWIP]: ' <<<"$said")" ""
+check "the scalable icon is the repository's" \
+  cmp -s "$source_dir/assets/icons/glviewer.svg" "$prefix/share/icons/hicolor/scalable/apps/glviewer.svg"
+# The AppStream file as this build wrote it, and as a build with a homepage
+# writes it (the same install script, run with one setting more): with a
+# homepage nothing is remarked; without one AppStream 1.0 warns of that
+# alone (README: Packaging).
+with_homepage="$work/with homepage"
+cmake -DCMAKE_INSTALL_PREFIX="$with_homepage" -DGLVIEWER_SOURCE_DIR="$source_dir" -DGLVIEWER_BINARY_DIR="$work" \
+  -DGLVIEWER_VERSION=1.0.0 -DGLVIEWER_APP_ID="$id" -DGLVIEWER_DEVELOPER_ID="${id%.glviewer}" \
+  -DGLVIEWER_RELEASE_DATE=2026-12-24 -DGLVIEWER_MAINTAINER="$(cached GLVIEWER_MAINTAINER)" \
+  -DGLVIEWER_HOMEPAGE=https://glviewer.example.net/ -DGLVIEWER_APPSTREAM_VERSION="$(cached GLVIEWER_APPSTREAM_VERSION)" \
+  -DBINDIR=bin -DDATADIR=share -DMANDIR=share/man -DDOCDIR=share/doc/glviewer \
+  -P "$source_dir/packaging/install-configured.cmake" >"$work/homepage.log" 2>&1
+check "the install script writes the AppStream file with a homepage" equals "$?" 0
+homepage_metainfo="$with_homepage/share/metainfo/$id.metainfo.xml"
+check "with a homepage, the AppStream file names it" \
+  grep -qxF '  <url type="homepage">https://glviewer.example.net/</url>' "$homepage_metainfo"
+for file in "$homepage_metainfo" "$metainfo"; do
+  said=$(appstreamcli validate --pedantic --no-net --no-color "$file" 2>&1)
+  validated=$?
+  remarks=$(grep -E '^[EWIP]: ' <<<"$said")
+  if [ "$file" = "$metainfo" ] && [ -z "$(cached GLVIEWER_HOMEPAGE)" ] &&
+     grep -qE '^W: [^ ]+: url-homepage-missing$' <<<"$remarks"; then
+    check "without a homepage, appstreamcli validate --pedantic remarks only that" \
+      equals "$(grep -cv url-homepage-missing <<<"$remarks")" 0
+    continue
+  fi
+  what=${file#"$work/"}
+  check "appstreamcli validate --pedantic passes ($what)" equals "$validated" 0
+  check "appstreamcli validate --pedantic remarks nothing ($what)" equals "$remarks" ""
+done
+check "no line is left empty where a setting was" bash -c "! grep -qxE ' *' '$metainfo'"
 check "the AppStream file launches the desktop entry" \
   grep -qF "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo"
 check "the AppStream file names the entry's program" grep -qF "<binary>glviewer</binary>" "$metainfo"
@@ -77,8 +108,17 @@ check "the manual page renders" equals "$?" 0
 check "the manual page renders without warnings" equals "$(cat "$work/page.err")" ""
 zcat "$page" >"$work/glviewer.1"
 check "mandoc -Tlint finds nothing" equals "$(mandoc -Tlint "$work/glviewer.1" 2>&1)" ""
-check "the manual page is dated from the build" \
-  grep -qE '^\.TH GLVIEWER 1 "[0-9]{4}-[0-9]{2}-[0-9]{2}" ' "$work/glviewer.1"
+# Dated from the source, not from the day of the build: SOURCE_DATE_EPOCH,
+# else the last commit's time.
+if [ -n "${SOURCE_DATE_EPOCH:-}" ]; then
+  source_day=$(date -u -d "@$SOURCE_DATE_EPOCH" +%F)
+elif [ "$(git -C "$source_dir" rev-parse --show-toplevel 2>/dev/null)" = "$source_dir" ]; then
+  source_day=$(TZ=UTC0 git -C "$source_dir" log -1 --format=%cd --date=format-local:%F)
+else
+  source_day='[0-9]{4}-[0-9]{2}-[0-9]{2}'
+fi
+check "the manual page is dated from the source ($source_day)" \
+  grep -qE "^\.TH GLVIEWER 1 \"$source_day\" " "$work/glviewer.1"
 for section in NAME SYNOPSIS DESCRIPTION OPTIONS KEYS FILES ENVIRONMENT "EXIT STATUS"; do
   check "the manual page has $section" grep -q "^$section\$" "$work/page.txt"
 done

@@ -9,14 +9,18 @@ source "$(dirname "$0")/../support/drive-viewer.sh"
 make_work
 cached() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
 
-# Under a umask that leaves files group-writable, as some users have: the
+# Under a umask that leaves nothing to others, as some users have: the
 # package's modes must not depend on it.
-(cd "$work" && umask 002 && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1)
+(cd "$work" && umask 077 && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1)
 check "cpack builds the package" equals "$?" 0
 debs=("$work"/glviewer_*.deb)
 check "one package, named glviewer_VERSION_ARCH.deb" equals "${#debs[@]}" 1
 deb=${debs[0]}
 [ -f "$deb" ] || { cat "$work/cpack.log" >&2; summary; exit 1; }
+check "the package's own members are 0644 and root's, whatever the umask" \
+  equals "$(ar tv "$deb" | awk '{print $1, $2, $NF}')" "rw-r--r-- 0/0 debian-binary
+rw-r--r-- 0/0 control.tar.gz
+rw-r--r-- 0/0 data.tar.gz"
 
 # ---- Control data ----
 field() { dpkg-deb -f "$deb" "$1"; }
@@ -26,10 +30,35 @@ check "the file name carries the version and architecture" \
   equals "$(basename "$deb")" "glviewer_$(field Version)_$(field Architecture).deb"
 check "the maintainer is the build's GLVIEWER_MAINTAINER" equals "$(field Maintainer)" "$(cached GLVIEWER_MAINTAINER)"
 check "a description" test -n "$(field Description)"
+if [ -n "$(cached GLVIEWER_HOMEPAGE)" ]; then
+  check "Homepage is the build's GLVIEWER_HOMEPAGE" equals "$(field Homepage)" "$(cached GLVIEWER_HOMEPAGE)"
+else
+  check "no Homepage without GLVIEWER_HOMEPAGE" equals "$(field Homepage)" ""
+fi
 depends=$(field Depends)
 names() { tr ',|' '\n\n' <<<"$1" | sed 's/(.*)//; s/ //g' | sed '/^$/d'; }
-for p in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libjpeg62-turbo libglu1-mesa libopengl0; do
-  check "Depends names $p" grep -qxF "$p" <(names "$depends")
+# Depends is what this system's packages of the program's libraries are
+# called (their names differ between releases): each library the program
+# links comes from a package that Depends names.
+dpkg-deb -x "$deb" "$work/root"
+program=$work/root/usr/bin/glviewer
+needed=$(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+check "the program links Qt, OpenGL, GLU, libjpeg and MPFR" \
+  equals "$(grep -cE '^lib(Qt6Core|Qt6Gui|Qt6Widgets|OpenGL|GLU|jpeg|mpfr)[.]so' <<<"$needed")" 7
+# The package that holds a library: dpkg knows it under the path it was
+# shipped at, which on a merged /usr may be the /lib or the /usr/lib one.
+owner_of() {
+  local path
+  for path in "$1" "$(realpath "$1")" "/usr${1#/usr}" "${1#/usr}"; do
+    dpkg-query -S "$path" 2>/dev/null | sed -n '1s/[:,].*//p' | grep . && return
+  done
+}
+resolved=$(ldd "$program")
+for library in $needed; do
+  path=$(awk -v l="$library" '$1 == l && $2 == "=>" {print $3}' <<<"$resolved")
+  owner=$(owner_of "$path")
+  check "Depends names ${owner:-the package} of $library ($path), which the program links" \
+    grep -qxF "${owner:-?}" <(names "$depends")
 done
 # Every package named (alternatives included) is one of Debian's own.
 # shellcheck disable=SC2046
@@ -38,7 +67,7 @@ check "every package named is one apt knows" apt-cache -q show --no-all-versions
 # ---- Files ----
 list=$(dpkg-deb -c "$deb")
 files=$(awk '$1 !~ /^d/ {print $6}' <<<"$list" | LC_ALL=C sort)
-id=org.example.glviewer
+id=$(cached GLVIEWER_APP_ID)
 expected="./usr/bin/glviewer
 ./usr/share/applications/$id.desktop
 ./usr/share/doc/glviewer/changelog.gz
@@ -50,17 +79,19 @@ expected="./usr/bin/glviewer
 ./usr/share/icons/hicolor/32x32/apps/glviewer.png
 ./usr/share/icons/hicolor/48x48/apps/glviewer.png
 ./usr/share/icons/hicolor/64x64/apps/glviewer.png
+./usr/share/icons/hicolor/scalable/apps/glviewer.svg
 ./usr/share/man/man1/glviewer.1.gz
 ./usr/share/metainfo/$id.metainfo.xml"
 check "the package's files, and nothing bundled" equals "$files" "$expected"
 check "every entry belongs to root" equals "$(awk '$2 != "root/root"' <<<"$list")" ""
+check "every folder is 0755, whatever the umask" equals "$(awk '$1 ~ /^d/ && $1 != "drwxr-xr-x"' <<<"$list")" ""
+check "every file is 0644 but the program" \
+  equals "$(awk '$1 !~ /^d/ && $1 != "-rw-r--r--" {print $1, $6}' <<<"$list")" "-rwxr-xr-x ./usr/bin/glviewer"
 check "the program is executable by all" grep -qE '^-rwxr-xr-x .* \./usr/bin/glviewer$' <<<"$list"
 
-dpkg-deb -x "$deb" "$work/root"
 check "the unpacked program prints the package's version" \
-  equals "$(env -u DISPLAY "$work/root/usr/bin/glviewer" --version)" "glviewer $(field Version)"
+  equals "$(env -u DISPLAY "$work/root/usr/bin/glviewer" --version | head -n 1)" "glviewer $(field Version)"
 check "the unpacked program is stripped" bash -c "! file '$work/root/usr/bin/glviewer' | grep -q 'not stripped'"
-program=$work/root/usr/bin/glviewer
 check "the unpacked program carries no compiler notes (.comment)" \
   bash -c "! readelf -S '$program' | grep -qF ' .comment '"
 if [ "$(cached GLVIEWER_HARDENING)" = ON ]; then
@@ -80,8 +111,28 @@ check "the packaged entry starts glviewer, from PATH, with the picture" equals "
 check "the packaged entry starts it in /usr/share/glviewer" equals "$(sed -n 's/^Path=//p' "$entry")" /usr/share/glviewer
 check "the packaged entry opens JPEG pictures" equals "$(sed -n 's/^MimeType=//p' "$entry")" "image/jpeg;"
 said=$(appstreamcli validate --pedantic --no-net --no-color "$work/root/usr/share/metainfo/$id.metainfo.xml" 2>&1)
-check "appstreamcli validate --pedantic passes on the packaged AppStream file" equals "$?" 0
-check "appstreamcli validate --pedantic remarks nothing on it" equals "$(grep -E '^[EWIP]: ' <<<"$said")" ""
+validated=$?
+# AppStream 1.0 warns of a component without a web page, and lintian then
+# reports the failed validation; this is the one remark a build without
+# GLVIEWER_HOMEPAGE may get (README: Packaging).
+no_homepage=""
+if [ -z "$(cached GLVIEWER_HOMEPAGE)" ]; then
+  no_homepage=$(grep -E '^W: [^ ]+: url-homepage-missing$' <<<"$said")
+fi
+if [ -n "$no_homepage" ]; then
+  check "appstreamcli validate --pedantic remarks only the missing homepage" \
+    equals "$(grep -E '^[EWIP]: ' <<<"$said")" "$no_homepage"
+else
+  check "appstreamcli validate --pedantic passes on the packaged AppStream file" equals "$validated" 0
+  check "appstreamcli validate --pedantic remarks nothing on it" equals "$(grep -E '^[EWIP]: ' <<<"$said")" ""
+fi
+developer=$(sed -n '/<developer/,/developer/p' "$work/root/usr/share/metainfo/$id.metainfo.xml")
+if [ "$(cached GLVIEWER_APPSTREAM_VERSION | cut -d. -f1)" -ge 1 ]; then
+  check "the developer in AppStream 1.0's form, with the id's domain part" \
+    grep -qF "<developer id=\"${id%.glviewer}\">" <<<"$developer"
+else
+  check "the developer in AppStream 0.16's form" grep -qF "<developer_name>glviewer developers</developer_name>" <<<"$developer"
+fi
 zcat "$work/root/usr/share/man/man1/glviewer.1.gz" >"$work/glviewer.1"
 check "mandoc -Tlint finds nothing in the packaged manual page" equals "$(mandoc -Tlint "$work/glviewer.1" 2>&1)" ""
 check "the packaged manual page names /usr/share/glviewer/tekstura.jpg" grep -qF /usr/share/glviewer/tekstura.jpg "$work/glviewer.1"
@@ -98,15 +149,15 @@ check "the changelog is signed by the maintainer" \
 # pedantic remarks included.
 lintian -EIL +pedantic --tag-display-limit 0 "$deb" >"$work/lintian.txt" 2>"$work/lintian.err"
 check "lintian accepts the package" equals "$?" 0
-check "lintian reports no error and no warning" equals "$(grep -E '^[EW]: ' "$work/lintian.txt")" ""
+allowed='^$'
+[ -z "$no_homepage" ] || allowed='^W: glviewer: appstream-metadata-validation-failed '
+check "lintian reports no error and no warning" equals "$(grep -E '^[EW]: ' "$work/lintian.txt" | grep -Ev "$allowed")" ""
 if [ "$(cached GLVIEWER_HARDENING)" = ON ]; then
-  check "lintian -EIL +pedantic reports nothing at all" equals "$(cat "$work/lintian.txt")" ""
+  check "lintian -EIL +pedantic reports nothing at all" equals "$(grep -Ev "$allowed" "$work/lintian.txt")" ""
 fi
 [ "$failed" -ne 0 ] && sed 's/^/  lintian: /' "$work/lintian.txt" >&2
 
-# ---- apt resolves it on this system ----
-. /etc/os-release
-check "this is Debian 12, the system the package is for" equals "$ID $VERSION_ID" "debian 12"
+# ---- apt resolves it on this system, the one it was built on ----
 apt-get install --simulate "$deb" >"$work/apt.log" 2>&1
 check "apt-get install --simulate resolves the package" equals "$?" 0
 check "apt would install glviewer $(field Version)" grep -qE "^Inst glviewer (\(|\[[^]]*\] \()$(field Version) " "$work/apt.log"

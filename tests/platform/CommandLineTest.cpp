@@ -47,6 +47,8 @@ TEST(CommandLine, ToolkitOptionsAndTheirValuesAreTakenOutEverythingElseStays)
         {"a name only like an option", {"-platformx", "-styles", "--"}, {"-platformx", "-styles", "--"}},
         {"a value missing at the end is dropped", {"obraz.jpg", "-display"}, {"obraz.jpg"}},
         {"an empty argument", {""}, {""}},
+        {"-- ends the toolkit's options too", {"-reverse", "--", "-platform", "xcb", "--"},
+         {"--", "-platform", "xcb", "--"}},
     };
     for (const SplitCase& c : cases)
         EXPECT_EQ(ProgramArguments(c.args), c.program) << c.what;
