@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "platform/Application.h"
+#include "platform/TerminalText.h"
 
 std::string TextureFileName = "tekstura.jpg";
 
@@ -20,14 +21,6 @@ void PrintUsage(std::ostream& os)
           "  -style NAME, -reverse ... (man glviewer)\n";
 }
 
-std::string Printable(std::string text)
-{
-    for (char& c : text)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
-            c = '?';
-    return text;
-}
-
 }  // namespace
 
 int ReadCommandLine(std::ostream& out, std::ostream& err)
@@ -44,11 +37,11 @@ int ReadCommandLine(std::ostream& out, std::ostream& err)
             out << "glviewer " << GLVIEWER_VERSION << "\n";
             return 0;
         }
-        // Only the option is echoed, and without control characters; a
-        // picture's name is never printed.
+        // Only the option is echoed, made safe for a terminal; a picture's
+        // name is never printed here.
         std::string refusal;
         if (!arg.empty() && arg[0] == '-')
-            refusal = "nieznana opcja / unknown option: " + Printable(arg);
+            refusal = "nieznana opcja / unknown option: " + TerminalSafe(arg);
         else if (named)
             refusal = "za dużo argumentów, najwyżej jeden OBRAZ / too many arguments, one PICTURE at most";
         if (!refusal.empty()) {

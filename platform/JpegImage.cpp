@@ -2,6 +2,8 @@
 // Deliberately not: libjpeg's warnings, or its own exit on a fatal error (it jumps back).
 #include "platform/JpegImage.h"
 
+#include "platform/TerminalText.h"
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -347,60 +349,6 @@ std::string Reason(const std::string& why)
 
 namespace {
 
-// The name as it may go to a terminal: control characters (C0, DEL and C1)
-// and bytes that are not UTF-8 are written as escapes, so that a name cannot
-// forge a line or send the terminal a command.
-std::string Printable(const std::string& name)
-{
-    std::string out;
-    auto escape = [&out](unsigned char b) {
-        static const char hex[] = "0123456789abcdef";
-        out += "\\x";
-        out += hex[b >> 4];
-        out += hex[b & 15];
-    };
-    for (size_t i = 0; i < name.size();) {
-        const unsigned char b = static_cast<unsigned char>(name[i]);
-        if (b == '\\') {
-            out += "\\\\";
-            ++i;
-            continue;
-        }
-        if (b < 0x80) {
-            if (b < 0x20 || b == 0x7f) {
-                const char* named = b == '\n' ? "\\n" : b == '\t' ? "\\t" : b == '\r' ? "\\r" : nullptr;
-                if (named)
-                    out += named;
-                else
-                    escape(b);
-            } else {
-                out += static_cast<char>(b);
-            }
-            ++i;
-            continue;
-        }
-        // A whole UTF-8 sequence, shortest form, no surrogate, at most U+10FFFF.
-        const size_t length = b >= 0xc2 && b <= 0xdf ? 2 : b >= 0xe0 && b <= 0xef ? 3 : b >= 0xf0 && b <= 0xf4 ? 4 : 0;
-        std::uint32_t code = length == 2 ? b & 0x1f : length == 3 ? b & 0x0f : b & 0x07;
-        bool valid = length != 0 && i + length <= name.size();
-        for (size_t k = 1; valid && k < length; ++k) {
-            const unsigned char c = static_cast<unsigned char>(name[i + k]);
-            valid = (c & 0xc0) == 0x80;
-            code = code << 6 | (c & 0x3f);
-        }
-        valid = valid && !(length == 3 && (code < 0x800 || (code >= 0xd800 && code <= 0xdfff))) &&
-                !(length == 4 && (code < 0x10000 || code > 0x10ffff)) && !(code >= 0x80 && code <= 0x9f);
-        if (valid) {
-            out.append(name, i, length);
-            i += length;
-        } else {
-            escape(b);
-            ++i;
-        }
-    }
-    return out;
-}
-
 // Reads `size` bytes from `fd`, the size that fstat gave. A file that comes to
 // its end before that has become shorter since (or is not what its size says,
 // as in /proc and /sys): that is said as such, since errno holds nothing then.
@@ -434,7 +382,7 @@ void TJPEGImage::LoadFromFile(const std::string& fileName)
     data_.clear();
     width_ = height_ = 0;
     refusal_.clear();
-    const std::string shown = Printable(fileName);
+    const std::string shown = TerminalSafe(fileName);
 
     // Read-only, and never waiting on a pipe or a device that has the name.
     const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
