@@ -51,8 +51,9 @@ TEST(TerminalText, WhatItWritesHoldsNoControlAndNoByteOutsideValidUtf8)
             for (std::size_t i = 0; i < shown.size(); ++i) {
                 const auto c = static_cast<unsigned char>(shown[i]);
                 ASSERT_FALSE(c < 0x20 || c == 0x7f) << a << " " << b;
-                if (c == 0xc2)
+                if (c == 0xc2) {
                     ASSERT_GT(static_cast<unsigned char>(shown[i + 1]), 0x9f) << a << " " << b;
+                }
             }
         }
     }
