@@ -16,6 +16,7 @@
 #include <cstring>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -349,6 +350,61 @@ std::string Reason(const std::string& why)
 
 namespace {
 
+// What the file's first frame header says that this libjpeg cannot decode
+// (it decodes 8-bit baseline, extended, progressive and arithmetic-coded
+// frames), as the user's reason; empty for every other file. Read from the
+// markers before the first frame, so that the reason does not depend on the
+// words or the abilities of the libjpeg at hand; `width` and `height` are
+// the frame's.
+std::string UndecodableFrame(const std::vector<unsigned char>& data, unsigned& width, unsigned& height)
+{
+    const std::size_t size = data.size();
+    if (size < 4 || data[0] != 0xFF || data[1] != 0xD8)
+        return {};
+    std::size_t i = 2;
+    while (i + 3 < size) {
+        if (data[i] != 0xFF)
+            return {};  // libjpeg judges what is not a marker
+        const unsigned char marker = data[i + 1];
+        if (marker == 0xFF) {  // fill byte
+            ++i;
+            continue;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {  // no length
+            i += 2;
+            continue;
+        }
+        if (marker == 0xDA || marker == 0xD9)  // a scan or the end before any frame
+            return {};
+        const std::size_t length = static_cast<std::size_t>(data[i + 2]) << 8 | data[i + 3];
+        // The marker that starts a hierarchical progression of frames.
+        if (marker == 0xDE)
+            return "obrazy JPEG hierarchiczne nie są obsługiwane";
+        const bool frame = (marker & 0xF0) == 0xC0 && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            if (i + 9 >= size)
+                return {};
+            const int precision = data[i + 4];
+            height = static_cast<unsigned>(data[i + 5]) << 8 | data[i + 6];
+            width = static_cast<unsigned>(data[i + 7]) << 8 | data[i + 8];
+            // SOF5-7 and SOF13-15 are the differential frames of a hierarchical file.
+            const unsigned process = marker & 0x0F;
+            if (process == 5 || process == 6 || process == 7 || process == 13 || process == 14 || process == 15)
+                return "obrazy JPEG hierarchiczne nie są obsługiwane";
+            if (process == 3 || process == 11)
+                return "obrazy JPEG bezstratne (lossless) nie są obsługiwane";
+            if (precision != 8)
+                return "obrazy o próbkach " + std::to_string(precision) + "-bitowych nie są obsługiwane, tylko 8-bitowe";
+            if (width > JPEG_MAX_DIMENSION || height > JPEG_MAX_DIMENSION)
+                return "obraz " + std::to_string(width) + " x " + std::to_string(height) +
+                       " jest za duży: bok jest dłuższy niż " + std::to_string(JPEG_MAX_DIMENSION) + " pikseli";
+            return {};
+        }
+        i += 2 + length;
+    }
+    return {};
+}
+
 // Reads `size` bytes from `fd`, the size that fstat gave. A file that comes to
 // its end before that has become shorter since (or is not what its size says,
 // as in /proc and /sys): that is said as such, since errno holds nothing then.
@@ -409,6 +465,13 @@ void TJPEGImage::LoadFromFile(const std::string& fileName)
     // An empty file has no header to read yet; decoding it fails.
     if (data_.empty()) {
         refusal_ = "plik jest pusty";
+        return;
+    }
+    unsigned frameWidth = 0, frameHeight = 0;
+    if (std::string why = UndecodableFrame(data_, frameWidth, frameHeight); !why.empty()) {
+        width_ = static_cast<int>(frameWidth);
+        height_ = static_cast<int>(frameHeight);
+        refusal_ = std::move(why);
         return;
     }
     const Header h = ReadHeader(data_.data(), data_.size());
