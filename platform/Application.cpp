@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/Form.h"
+#include "platform/ResourceLimits.h"
 #include "platform/TerminalText.h"
 #include "platform/X11.h"
 
@@ -161,6 +162,7 @@ void TApplication::Initialize()
         return;
     platformOption = QtOptionValue("-platform");
     displayOption = QtOptionValue("-display");
+    FitToResourceLimits();
     qInstallMessageHandler(HoldStartupMessage);
     new QApplication(qtArgc, qtArgv.data());
     // A platform that started without a screen (a frame buffer that cannot
