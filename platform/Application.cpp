@@ -128,7 +128,7 @@ QByteArray StartupFailureCause(const QString& fatal)
 [[noreturn]] void CannotOpenAWindow(const QByteArray& cause)
 {
     // The cause may quote the environment or the command line (a display's name).
-    std::fprintf(stderr, "%s: cannot open a window: %s\n", program_invocation_short_name,
+    std::fprintf(stderr, "%s: cannot open a window: %s\n", TerminalSafe(program_invocation_short_name).c_str(),
                  TerminalSafe(cause.toStdString()).c_str());
     std::fflush(stderr);
     std::_Exit(1);

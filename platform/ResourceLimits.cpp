@@ -2,6 +2,8 @@
 // Deliberately not: reading the renderer's internals; its costs below were measured from outside.
 #include "platform/ResourceLimits.h"
 
+#include "platform/TerminalText.h"
+
 #include <malloc.h>
 #include <pthread.h>
 #include <sched.h>
@@ -113,7 +115,7 @@ int ThreadsThatCanStart(int wanted)
 
 [[noreturn]] void CannotStart(const std::string& why)
 {
-    std::fprintf(stderr, "%s: cannot start: %s\n", program_invocation_short_name, why.c_str());
+    std::fprintf(stderr, "%s: cannot start: %s\n", TerminalSafe(program_invocation_short_name).c_str(), why.c_str());
     std::fflush(stderr);
     std::_Exit(1);
 }
