@@ -84,19 +84,18 @@ limit_run() {
 }
 
 # AddressSanitizer reserves terabytes of address space for its shadow at
-# start, which no limit on the address space or on data lets through: in a
-# sanitizer build only the process limit is swept.
-memory_limits=yes
+# start, which no limit on the address space or on data lets through, and its
+# leak check starts a thread of its own at the end, which a process limit
+# may refuse: the limits would judge the sanitizer, not the viewer. The fit
+# itself runs at every start of every other test there.
 if ldd "$viewer" 2>/dev/null | grep -q 'libasan'; then
-  echo "a sanitizer build: the address-space and data limits are not swept"
-  memory_limits=
+  echo "a sanitizer build: the limits would bound the sanitizer; nothing to sweep"
+  exit 0
 fi
 
 for cores in all 0,1; do
-  if [ -n "$memory_limits" ]; then
-    for mib in 128 256 320 352 384 448 512 640 768 1024 1536 2048 3072; do limit_run as "$mib" "$cores"; done
-    for mib in 32 48 64 96 128 192 256 384; do limit_run data "$mib" "$cores"; done
-  fi
+  for mib in 128 256 320 352 384 448 512 640 768 1024 1536 2048 3072; do limit_run as "$mib" "$cores"; done
+  for mib in 32 48 64 96 128 192 256 384; do limit_run data "$mib" "$cores"; done
   for processes in 1 3 4 5 6 8 12 16 24 34 48; do limit_run nproc "$processes" "$cores"; done
 done
 
