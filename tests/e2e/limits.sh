@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The viewer under resource limits, swept: the address space (ulimit -v), data
-# (ulimit -d) and processes (ulimit -u, as a user of its own, whose every
-# thread counts), on all processors and on two. Each run either opens the
+# (ulimit -d) and processes (ulimit -u, which counts every thread), on all
+# processors and on two. Each run either opens the
 # window and answers Y, U and Esc (a textured sphere or one message, then
 # status 0), or ends within a second with one line that names the limit and
 # status 1. Under an emulator the limits would bound the emulator, not the
@@ -22,20 +22,30 @@ export LC_ALL=C.UTF-8 HOME=$work/home
 mkdir -p "$HOME" "$work/pictures"
 cp "$(dirname "$0")/../../assets/tekstura.jpg" "$work/pictures/"
 
-# A user of its own for the process limit: no account, no process of it running.
-uid=
-for candidate in $(seq 61000 61999); do
-  if ! getent passwd "$candidate" >/dev/null && ! pgrep -U "$candidate" >/dev/null; then
-    uid=$candidate
-    break
-  fi
-done
-[ -n "$uid" ] || { echo "no free user id for the process limit" >&2; exit 2; }
+# The process limit counts every process of the user: the viewer runs as a
+# user of its own (no account, no process of it running) when the test runs
+# as root, whom the limit does not bind; otherwise in a user namespace of its
+# own, where only the namespace's processes count.
 chmod 711 "$work"
 chmod 755 "$work/pictures"
-mkdir -p -m 700 "$work/user" && chown "$uid:$uid" "$work/user"
-as_user=(setpriv --reuid="$uid" --regid="$uid" --clear-groups env HOME="$work/user" XDG_RUNTIME_DIR="$work/user")
-"${as_user[@]}" test -x "$viewer" || { echo "user $uid cannot run $viewer" >&2; exit 2; }
+mkdir -p -m 700 "$work/user"
+if [ "$(id -u)" = 0 ]; then
+  uid=
+  for candidate in $(seq 61000 61999); do
+    if ! getent passwd "$candidate" >/dev/null && ! pgrep -U "$candidate" >/dev/null; then
+      uid=$candidate
+      break
+    fi
+  done
+  [ -n "$uid" ] || { echo "no free user id for the process limit" >&2; exit 2; }
+  chown "$uid:$uid" "$work/user"
+  as_user=(setpriv --reuid="$uid" --regid="$uid" --clear-groups)
+else
+  needs unshare
+  as_user=(unshare --user --map-root-user)
+fi
+as_user+=(env HOME="$work/user" XDG_RUNTIME_DIR="$work/user")
+"${as_user[@]}" test -x "$viewer" || { echo "'${as_user[*]}' cannot run $viewer" >&2; exit 2; }
 
 # One case: KIND (as, data, nproc), VALUE (MiB, or processes), PROCESSORS (all, or a taskset list).
 ended() { ! kill -0 "$pid" 2>/dev/null; }
