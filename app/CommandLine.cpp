@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "platform/Application.h"
+#include "platform/TerminalText.h"
 
 namespace {
 
@@ -48,14 +49,6 @@ int Printed(std::ostream& out, std::ostream& err)
     return 1;
 }
 
-std::string Printable(std::string text)
-{
-    for (char& c : text)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
-            c = '?';
-    return text;
-}
-
 }  // namespace
 
 int ReadCommandLine(std::ostream& out, std::ostream& err)
@@ -77,11 +70,11 @@ int ReadCommandLine(std::ostream& out, std::ostream& err)
             PrintVersion(out);
             return Printed(out, err);
         }
-        // Only the option is echoed, and without control characters; a
-        // picture's name is never printed.
+        // Only the option is echoed, made safe for a terminal; a picture's
+        // name is never printed here.
         std::string refusal;
         if (options && !arg.empty() && arg[0] == '-')
-            refusal = "nieznana opcja / unknown option: " + Printable(arg);
+            refusal = "nieznana opcja / unknown option: " + TerminalSafe(arg);
         else if (named)
             refusal = "za dużo argumentów, najwyżej jeden OBRAZ / too many arguments, one PICTURE at most";
         if (!refusal.empty()) {

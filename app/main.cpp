@@ -5,10 +5,12 @@
 #include "app/Unit1.h"
 #include "platform/Application.h"
 #include "platform/FloatingPoint.h"
+#include "platform/StandardStreams.h"
 
 int main(int argc, char** argv)
 {
     SetFloatingPointConventions();
+    KeepStandardStreamsHarmless();
     // Help, version and a refused command line end here, before any display is touched.
     SetCommandLine(argc, argv);
     const int status = ReadCommandLine(std::cout, std::cerr);

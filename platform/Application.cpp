@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "platform/Form.h"
+#include "platform/ResourceLimits.h"
+#include "platform/TerminalText.h"
 #include "platform/X11.h"
 
 TApplication* Application = new TApplication;
@@ -126,7 +128,9 @@ QByteArray StartupFailureCause(const QString& fatal)
 
 [[noreturn]] void CannotOpenAWindow(const QByteArray& cause)
 {
-    std::fprintf(stderr, "%s: cannot open a window: %s\n", program_invocation_short_name, cause.constData());
+    // The cause may quote the environment or the command line (a display's name).
+    std::fprintf(stderr, "%s: cannot open a window: %s\n", TerminalSafe(program_invocation_short_name).c_str(),
+                 TerminalSafe(cause.toStdString()).c_str());
     std::fflush(stderr);
     std::_Exit(1);
 }
@@ -136,6 +140,17 @@ void HoldStartupMessage(QtMsgType type, const QMessageLogContext&, const QString
     if (type == QtFatalMsg)
         CannotOpenAWindow(StartupFailureCause(text));
     heldMessages.append(HeldMessage{type, text});
+}
+
+// Qt's messages once the platform runs, in Qt's own format, made safe for a
+// terminal: they quote names from the environment and the command line.
+void WriteToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    const std::string line = TerminalSafe(qFormatLogMessage(type, context, text).toStdString());
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+    if (type == QtFatalMsg)
+        std::abort();
 }
 
 std::vector<TForm*> forms;
@@ -148,7 +163,8 @@ void TApplication::Initialize()
         return;
     platformOption = QtOptionValue("-platform");
     displayOption = QtOptionValue("-display");
-    QtMessageHandler previous = qInstallMessageHandler(HoldStartupMessage);
+    FitToResourceLimits();
+    qInstallMessageHandler(HoldStartupMessage);
     new QApplication(qtArgc, qtArgv.data());
     // A platform that started without a screen (a frame buffer that cannot
     // be opened) would abort at the first window.
@@ -158,9 +174,9 @@ void TApplication::Initialize()
                                    heldMessages.isEmpty() ? QStringLiteral("none reported")
                                                           : heldMessages.first().text.trimmed())
                               .toLocal8Bit());
-    qInstallMessageHandler(previous);
+    qInstallMessageHandler(WriteToolkitMessage);
     for (const HeldMessage& m : heldMessages)
-        std::fprintf(stderr, "%s\n", m.text.toLocal8Bit().constData());
+        std::fprintf(stderr, "%s\n", TerminalSafe(m.text.toStdString()).c_str());
     heldMessages.clear();
 
     // The icon resource in every size it comes in; the toolkit picks the

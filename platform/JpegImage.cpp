@@ -2,6 +2,8 @@
 // Deliberately not: libjpeg's warnings, or its own exit on a fatal error (it jumps back).
 #include "platform/JpegImage.h"
 
+#include "platform/TerminalText.h"
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -14,6 +16,7 @@
 #include <cstring>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -347,58 +350,59 @@ std::string UnreadablePicture(const std::string& reason)
 
 namespace {
 
-// The name as it may go to a terminal: control characters (C0, DEL and C1)
-// and bytes that are not UTF-8 are written as escapes, so that a name cannot
-// forge a line or send the terminal a command.
-std::string Printable(const std::string& name)
+// What the file's first frame header says that this libjpeg cannot decode
+// (it decodes 8-bit baseline, extended, progressive and arithmetic-coded
+// frames), as the user's reason; empty for every other file. Read from the
+// markers before the first frame, so that the reason does not depend on the
+// words or the abilities of the libjpeg at hand; `width` and `height` are
+// the frame's.
+std::string UndecodableFrame(const std::vector<unsigned char>& data, unsigned& width, unsigned& height)
 {
-    std::string out;
-    auto escape = [&out](unsigned char b) {
-        static const char hex[] = "0123456789abcdef";
-        out += "\\x";
-        out += hex[b >> 4];
-        out += hex[b & 15];
-    };
-    for (size_t i = 0; i < name.size();) {
-        const unsigned char b = static_cast<unsigned char>(name[i]);
-        if (b == '\\') {
-            out += "\\\\";
+    const std::size_t size = data.size();
+    if (size < 4 || data[0] != 0xFF || data[1] != 0xD8)
+        return {};
+    std::size_t i = 2;
+    while (i + 3 < size) {
+        if (data[i] != 0xFF)
+            return {};  // libjpeg judges what is not a marker
+        const unsigned char marker = data[i + 1];
+        if (marker == 0xFF) {  // fill byte
             ++i;
             continue;
         }
-        if (b < 0x80) {
-            if (b < 0x20 || b == 0x7f) {
-                const char* named = b == '\n' ? "\\n" : b == '\t' ? "\\t" : b == '\r' ? "\\r" : nullptr;
-                if (named)
-                    out += named;
-                else
-                    escape(b);
-            } else {
-                out += static_cast<char>(b);
-            }
-            ++i;
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {  // no length
+            i += 2;
             continue;
         }
-        // A whole UTF-8 sequence, shortest form, no surrogate, at most U+10FFFF.
-        const size_t length = b >= 0xc2 && b <= 0xdf ? 2 : b >= 0xe0 && b <= 0xef ? 3 : b >= 0xf0 && b <= 0xf4 ? 4 : 0;
-        std::uint32_t code = length == 2 ? b & 0x1f : length == 3 ? b & 0x0f : b & 0x07;
-        bool valid = length != 0 && i + length <= name.size();
-        for (size_t k = 1; valid && k < length; ++k) {
-            const unsigned char c = static_cast<unsigned char>(name[i + k]);
-            valid = (c & 0xc0) == 0x80;
-            code = code << 6 | (c & 0x3f);
+        if (marker == 0xDA || marker == 0xD9)  // a scan or the end before any frame
+            return {};
+        const std::size_t length = static_cast<std::size_t>(data[i + 2]) << 8 | data[i + 3];
+        // The marker that starts a hierarchical progression of frames.
+        if (marker == 0xDE)
+            return "obrazy JPEG hierarchiczne nie są obsługiwane";
+        const bool frame = (marker & 0xF0) == 0xC0 && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            if (i + 9 >= size)
+                return {};
+            const int precision = data[i + 4];
+            height = static_cast<unsigned>(data[i + 5]) << 8 | data[i + 6];
+            width = static_cast<unsigned>(data[i + 7]) << 8 | data[i + 8];
+            // SOF5-7 and SOF13-15 are the differential frames of a hierarchical file.
+            const unsigned process = marker & 0x0F;
+            if (process == 5 || process == 6 || process == 7 || process == 13 || process == 14 || process == 15)
+                return "obrazy JPEG hierarchiczne nie są obsługiwane";
+            if (process == 3 || process == 11)
+                return "obrazy JPEG bezstratne (lossless) nie są obsługiwane";
+            if (precision != 8)
+                return "obrazy o próbkach " + std::to_string(precision) + "-bitowych nie są obsługiwane, tylko 8-bitowe";
+            if (width > JPEG_MAX_DIMENSION || height > JPEG_MAX_DIMENSION)
+                return "obraz " + std::to_string(width) + " x " + std::to_string(height) +
+                       " jest za duży: bok jest dłuższy niż " + std::to_string(JPEG_MAX_DIMENSION) + " pikseli";
+            return {};
         }
-        valid = valid && !(length == 3 && (code < 0x800 || (code >= 0xd800 && code <= 0xdfff))) &&
-                !(length == 4 && (code < 0x10000 || code > 0x10ffff)) && !(code >= 0x80 && code <= 0x9f);
-        if (valid) {
-            out.append(name, i, length);
-            i += length;
-        } else {
-            escape(b);
-            ++i;
-        }
+        i += 2 + length;
     }
-    return out;
+    return {};
 }
 
 // Reads `size` bytes from `fd`, the size that fstat gave. A file that comes to
@@ -434,7 +438,7 @@ void TJPEGImage::LoadFromFile(const std::string& fileName)
     data_.clear();
     width_ = height_ = 0;
     refusal_.clear();
-    const std::string shown = Printable(fileName);
+    const std::string shown = TerminalSafe(fileName);
 
     // Read-only, and never waiting on a pipe or a device that has the name.
     const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -461,6 +465,13 @@ void TJPEGImage::LoadFromFile(const std::string& fileName)
     // An empty file has no header to read yet; decoding it fails.
     if (data_.empty()) {
         refusal_ = "plik jest pusty";
+        return;
+    }
+    unsigned frameWidth = 0, frameHeight = 0;
+    if (std::string why = UndecodableFrame(data_, frameWidth, frameHeight); !why.empty()) {
+        width_ = static_cast<int>(frameWidth);
+        height_ = static_cast<int>(frameHeight);
+        refusal_ = std::move(why);
         return;
     }
     const Header h = ReadHeader(data_.data(), data_.size());

@@ -18,9 +18,11 @@ public:
 };
 
 // The header was read but the picture cannot be had: libjpeg's fatal error
-// while decoding, an empty file, four colour components, a picture larger
-// than MaxPictureBytes, more scans or more decoding work than a real picture
-// needs. what() is a Polish sentence for the user, UnreadablePicture's.
+// while decoding, an empty file, four colour components, samples of other
+// than 8 bits, a lossless or hierarchical file, a side longer than libjpeg's
+// 65500 pixels, a picture larger than MaxPictureBytes, more scans or more
+// decoding work than a real picture needs. what() is a Polish sentence for
+// the user, UnreadablePicture's.
 class EJPEGDecodeError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

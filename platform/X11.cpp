@@ -2,6 +2,8 @@
 // offer, on Qt's own X connection. Deliberately not: a connection of its own.
 #include "platform/X11.h"
 
+#include "platform/TerminalText.h"
+
 #include <QGuiApplication>
 #include <QWindow>
 
@@ -56,7 +58,8 @@ QtMessageHandler qtHandler = nullptr;
 int EndAtLostConnection(Display*)
 {
     if (!lossReported.exchange(true))
-        std::fprintf(stderr, "%s: the connection to the X server broke\n", program_invocation_short_name);
+        std::fprintf(stderr, "%s: the connection to the X server broke\n",
+                     TerminalSafe(program_invocation_short_name).c_str());
     std::fflush(stderr);
     std::_Exit(1);
 }

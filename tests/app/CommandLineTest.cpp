@@ -142,10 +142,13 @@ TEST(CommandLine, RefusalsPrintOneLineAndTheUsageOnStderrAndEndWithTwo)
         {{"obraz.jpg", "-"}, "glviewer: nieznana opcja / unknown option: -"},
         {{"---"}, "glviewer: nieznana opcja / unknown option: ---"},
         {{"-version"}, "glviewer: nieznana opcja / unknown option: -version"},
-        {{"-\x1b]0;x\x07"}, "glviewer: nieznana opcja / unknown option: -?]0;x?"},
+        {{"-\x1b]0;x\x07"}, "glviewer: nieznana opcja / unknown option: -\\x1b]0;x\\x07"},
+        {{"-\xc2\x9b" "31m"}, "glviewer: nieznana opcja / unknown option: -\\u009b31m"},
+        {{"-\x9b" "31m\xff"}, "glviewer: nieznana opcja / unknown option: -\\x9b31m\\xff"},
+        {{"-\xe2\x80\xaegpj.exe"}, "glviewer: nieznana opcja / unknown option: -\\u202egpj.exe"},
         // The edges of what is a control character: a space, a tilde and a
         // letter beyond ASCII stay, the last control and DEL do not.
-        {{"-a b\x1f~\x7fż"}, "glviewer: nieznana opcja / unknown option: -a b?~?ż"},
+        {{"-a b\x1f~\x7fż"}, "glviewer: nieznana opcja / unknown option: -a b\\x1f~\\x7fż"},
         {{"a.jpg", "b.jpg"}, "glviewer: za dużo argumentów, najwyżej jeden OBRAZ / too many arguments, one PICTURE at most"},
     };
     for (const Refusal& c : cases) {

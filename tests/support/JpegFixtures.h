@@ -152,6 +152,36 @@ inline std::vector<std::uint8_t> WithClaimedSize(std::vector<std::uint8_t> jpeg,
     return jpeg;
 }
 
+// The file with its first frame header's marker replaced by `marker` (0xC3
+// lossless, 0xC5 a differential frame of a hierarchical file) and its
+// sample precision by `bits`: the header a file of that kind starts with.
+inline std::vector<std::uint8_t> WithFrame(std::vector<std::uint8_t> jpeg, std::uint8_t marker, std::uint8_t bits)
+{
+    for (size_t i = 0; i + 9 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
+            jpeg[i + 1] = marker;
+            jpeg[i + 4] = bits;
+            return jpeg;
+        }
+    throw std::runtime_error("no frame header to change");
+}
+
+// The file with a hierarchical progression's DHP segment (the frame's own
+// header, as the standard has it) before its frame.
+inline std::vector<std::uint8_t> WithHierarchyMarker(std::vector<std::uint8_t> jpeg)
+{
+    for (size_t i = 0; i + 9 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
+            const size_t length = static_cast<size_t>(jpeg[i + 2]) << 8 | jpeg[i + 3];
+            std::vector<std::uint8_t> dhp(jpeg.begin() + static_cast<std::ptrdiff_t>(i),
+                                          jpeg.begin() + static_cast<std::ptrdiff_t>(i + 2 + length));
+            dhp[1] = 0xDE;
+            jpeg.insert(jpeg.begin() + static_cast<std::ptrdiff_t>(i), dhp.begin(), dhp.end());
+            return jpeg;
+        }
+    throw std::runtime_error("no frame header to copy");
+}
+
 // A progressive file with `copies` more copies of its last scan before the
 // end marker: libjpeg only warns about them, and each walks the whole picture.
 inline std::vector<std::uint8_t> WithRepeatedLastScan(const std::vector<std::uint8_t>& jpeg, int copies)
