@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs, on Debian 12, what the machine does not have yet of:
+# Installs, on Debian 12 or 13, what the machine does not have yet of:
 #   install-deps.sh            building and running the viewer
 #   install-deps.sh --tests    that, and everything the test suite needs
 #   install-deps.sh --bench    that, and what the benchmarks need
 #   install-deps.sh --fuzz     that, and the fuzzer's compiler
+#   install-deps.sh --chroot   that, and what scripts/test-in-chroot.sh needs
 #   install-deps.sh --all      all of the above, and the 64-bit ARM cross-build
 #                              (scripts/install-deps-arm64.sh: it adds the arm64
 #                              architecture, which upgrades many amd64 packages)
@@ -45,8 +46,19 @@ tests=(
 # the nested compositors the input lag is measured under.
 bench=(libbenchmark-dev mesa-utils xvfb xdotool x11-utils weston mutter dbus-daemon imagemagick)
 
-# Fuzzing (libFuzzer comes with clang).
-fuzz=(clang-14 libclang-rt-14-dev libfuzzer-14-dev)
+# Fuzzing (libFuzzer comes with clang): the release's own clang, which
+# scripts/fuzz.sh finds as the newest one installed.
+. /etc/os-release
+case ${VERSION_CODENAME:-} in
+  bookworm) clang=14 ;;
+  trixie) clang=19 ;;
+  *) clang=$(apt-cache depends clang 2>/dev/null | sed -n 's/^ *Depends: clang-\([0-9]*\)$/\1/p' | head -n 1) ;;
+esac
+fuzz=(clang-"${clang:-19}" libclang-rt-"${clang:-19}"-dev libfuzzer-"${clang:-19}"-dev)
+
+# Trying the README's commands on another release: a minimal chroot of it,
+# and the tree cloned into it.
+chroot=(debootstrap git)
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 packages=("${run[@]}")
@@ -56,8 +68,9 @@ for option in "$@"; do
     --tests) packages+=("${tests[@]}") ;;
     --bench) packages+=("${bench[@]}") ;;
     --fuzz) packages+=("${fuzz[@]}") ;;
-    --all) packages+=("${tests[@]}" "${bench[@]}" "${fuzz[@]}"); arm64=1 ;;
-    *) sed -n '2,10s/^# \{0,1\}//p' "$0" >&2; exit 2 ;;
+    --chroot) packages+=("${chroot[@]}") ;;
+    --all) packages+=("${tests[@]}" "${bench[@]}" "${fuzz[@]}" "${chroot[@]}"); arm64=1 ;;
+    *) sed -n '2,11s/^# \{0,1\}//p' "$0" >&2; exit 2 ;;
   esac
 done
 
