@@ -52,6 +52,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Puts the fixed size's bound back once a maximised window is restored.
+    void boundOnceRestored();
     void followPointer();
     void releasePointer()
     {
