@@ -91,6 +91,12 @@ debootstrap --variant=minbase "$suite" "$target" "$mirror" >"$base/debootstrap.l
       ;;
   esac
 } >"$target/etc/apt/sources.list"
+# The archive as this machine's apt takes it: a mirror that is a frozen
+# copy has Release files past their validity, which apt here is told to
+# accept.
+if apt-config dump | grep -qi '^Acquire::Check-Valid-Until "\(false\|no\|0\)"'; then
+  echo 'Acquire::Check-Valid-Until "false";' >"$target/etc/apt/apt.conf.d/90archive-validity"
+fi
 cp /etc/resolv.conf "$target/etc/resolv.conf" 2>/dev/null || true
 
 mount_in() {  # mount_in FOLDER MOUNT-ARGUMENTS...
