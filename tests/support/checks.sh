@@ -178,6 +178,14 @@ is_colour() {  # is_colour PICTURE X Y TEST-ON-R-G-B
 # another, as in the sample picture's colours and in no shade of grey.
 saturated='m=$r; [ $g -gt $m ] && m=$g; [ $b -gt $m ] && m=$b; n=$r; [ $g -lt $n ] && n=$g; [ $b -lt $n ] && n=$b; [ $((m - n)) -gt 60 ]'
 
+# How many pixels of a picture meet CONDITION (an ImageMagick fx expression
+# on r, g and b, such as "b > 0.6 && r == 0"). ImageMagick 7's convert
+# (Debian 13) prints a stray line before the count when it applies an fx
+# expression, so only the last line is the count.
+count_pixels() {  # count_pixels PICTURE CONDITION
+  convert "$1" -fx "$2" -format '%[fx:int(mean*w*h+0.5)]\n' info: | tail -n 1
+}
+
 # Succeeds when two pictures differ in at least one pixel.
 differ() {
   local n
