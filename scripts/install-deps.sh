@@ -33,8 +33,10 @@ tests=(
   weston openbox
   # The compositors and window managers of the common desktops, a session bus
   # for the ones that want one, the EGL headers of the call trace and Qt's
-  # path tool (where its platform plugins are)
-  mutter sway kwin-wayland fluxbox twm i3-wm awesome dbus-daemon libegl-dev qt6-base-dev-tools
+  # path tool (where its platform plugins are). KWin comes with the title
+  # bars a Plasma desktop has (Breeze): without a decoration plugin KWin 6
+  # leaves the title bar to the client, which no Plasma desktop does.
+  mutter sway kwin-wayland kwin-style-breeze fluxbox twm i3-wm awesome dbus-daemon libegl-dev qt6-base-dev-tools
   desktop-file-utils dpkg-dev file man-db
   # Checking the package as Debian and software centres do: lintian, the
   # AppStream validator and composer, the manual page linter, and GLib's

@@ -80,6 +80,12 @@ output_shown() { output=$(output_window 1024x768); [ -n "$output" ]; }
 start_kwin_wayland() {
   needs kwin_wayland
   needs dbus-run-session
+  # As on a Plasma desktop, KWin draws the title bars (Breeze, installed with
+  # the tests' packages); without that plugin KWin 6 tells clients to draw
+  # their own, and Qt 6.8 then shows the client area scaled into the size
+  # it had without its title bar.
+  [ -n "$(find /usr/lib -path '*/org.kde.kdecoration*/*breeze*' -print -quit 2>/dev/null)" ] ||
+    echo "kwin_wayland: Breeze, its title bars, is not installed (package kwin-style-breeze)" >&2
   # The package gives kwin_wayland a file capability (cap_sys_resource); in a
   # container that may not grant it, starting it fails with "Operation not
   # permitted". A copy carries no capability, and runs.
