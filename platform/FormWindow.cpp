@@ -7,6 +7,7 @@
 #include <QExposeEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -62,6 +63,11 @@ FormWindow::FormWindow(TForm* form) : form_(form)
             const int unbounded = (1 << 24) - 1;  // Qt's largest window side
             setMaximumSize(QSize(unbounded, unbounded));
         }
+        // Full screen is the compositor's to impose (the program never asks
+        // for it), and Qt 6.4 has already bounded the size it configured by
+        // the time it reports the state: the window takes the output's size.
+        if (state == Qt::WindowFullScreen && screen() && size() != screen()->geometry().size())
+            resize(screen()->geometry().size());
         boundOnceRestored();
     });
     QObject::connect(this, &QWindow::widthChanged, [this] { boundOnceRestored(); });
