@@ -22,7 +22,7 @@ colour=ff00ff
 # The pointer stays on the centre, where start-up put it.
 stable() {  # stable WINDOW NAME: two successive pictures equal, kept as NAME.png
   import -window "$1" "$work/a.png" && import -window "$1" "$work/b.png" &&
-    equals "$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1)" 0 && cp "$work/b.png" "$work/$2.png"
+    same_pixels "$work/a.png" "$work/b.png" && cp "$work/b.png" "$work/$2.png"
 }
 check "the window appears on X11" start_in "$work" "$viewer"
 [ -n "${win:-}" ] || { summary; exit 1; }
@@ -119,7 +119,7 @@ find_box() {
 find_client() { find_box && [ "$cw" -eq 775 ] && [ "$ch" -eq 507 ]; }
 client_shot() {  # client_shot NAME: the client area, once two successive pictures are equal
   import -window "$output" "$work/o1.png" && import -window "$output" "$work/o2.png" &&
-    equals "$(compare -metric AE "$work/o1.png" "$work/o2.png" null: 2>&1)" 0 &&
+    same_pixels "$work/o1.png" "$work/o2.png" &&
     convert "$work/o2.png" -crop "${cw}x${ch}+${cx}+${cy}" +repage "$work/$1.png"
 }
 # The client area shows the X11 frame REFERENCE: every pixel within one
@@ -129,7 +129,7 @@ client_shot() {  # client_shot NAME: the client area, once two successive pictur
 # rasteriser's rule for pixels on an edge falls the other way for some).
 # The background through the client area, or an earlier frame behind it,
 # is tens of thousands of pixels off.
-off_by_more() { compare -fuzz 0.5% -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1; }
+off_by_more() { pixels_apart -fuzz 0.5% "$work/$1.png" "$work/$2.png"; }
 shows_frame() {  # shows_frame NAME REFERENCE
   local n
   client_shot "$1" || return 1
@@ -151,7 +151,7 @@ sway_states() {
   swaymsg -s "$ipc" "$for fullscreen enable" >/dev/null
   fills_output() {
     import -window "$output" "$work/o1.png" && import -window "$output" "$work/o2.png" &&
-      equals "$(compare -metric AE "$work/o1.png" "$work/o2.png" null: 2>&1)" 0 &&
+      same_pixels "$work/o1.png" "$work/o2.png" &&
       equals "$(convert "$work/o2.png" -fill black +opaque "#$colour" -fill white -opaque "#$colour" -format '%[fx:int(mean*w*h+0.5)]' info:)" 0 &&
       convert "$work/o2.png" -crop "775x507+0+$((768 - 507))" +repage "$work/sway-full.png" &&
       [ "$(off_by_more x11-turned sway-full)" -le $((775 * 507 / 1000)) ]
@@ -179,7 +179,7 @@ backdrop_shown() {
 }
 
 for name in ${COMPOSITORS:-mutter sway kwin_wayland}; do
-  output="" socket=""
+  output="" socket="" comp=""
   if ! case $name in mutter) start_mutter_here ;; *) "start_$name" ;; esac; then
     stop_compositor
     if [ "$name" = kwin_wayland ]; then

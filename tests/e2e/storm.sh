@@ -83,8 +83,8 @@ for ((i = 0; i < ${#undo[@]}; i += 200)); do
 done
 barrier
 within 20 shows "$work/before.rgb" || {
-  different=$(compare -size "$(xwininfo -id "$win" | awk '/Width/{w=$2} /Height/{h=$2} END{print w "x" h}')" \
-    -depth 8 -metric AE "rgb:$work/now.rgb" "rgb:$work/before.rgb" null: 2>&1)
+  different=$(pixels_apart -size "$(xwininfo -id "$win" | awk '/Width/{w=$2} /Height/{h=$2} END{print w "x" h}')" \
+    -depth 8 "rgb:$work/now.rgb" "rgb:$work/before.rgb")
   fail "after undoing the storm the picture differs from the one before it in $different pixels"
 }
 echo "storm and undo of $((2 * count)) keys handled in $((SECONDS - started)) s"

@@ -74,7 +74,7 @@ steady() {  # steady NAME
 # Compares picture NAME with the first frame, the pointer painted over in both.
 pixels_off_first() {
   convert "$work/first.png" -fill magenta -draw "$mask" "$work/first-masked.png"
-  compare -metric AE "$work/first-masked.png" "$work/$1.png" null: 2>&1
+  pixels_apart "$work/first-masked.png" "$work/$1.png"
 }
 changed() { local n; n=$(pixels_off_first "$1"); [[ $n =~ ^[0-9]+$ ]] && [ "$n" -gt 0 ]; }
 unchanged() { equals "$(pixels_off_first "$1")" 0; }
