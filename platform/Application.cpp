@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QIcon>
 #include <QList>
 #include <QMetaObject>
@@ -102,28 +103,51 @@ QString LastWarning()
     return {};
 }
 
-// Why no window can be opened, in one line: the plugin's own fatal words
-// where they say something, followed by the warning just before them.
-// Qt's message that no platform plugin could be initialised says nothing
-// the user can act on; then the warning alone is the reason.
+// Where a Wayland client looks for the compositor's socket.
+QString WaylandSocket()
+{
+    const QString name = qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ? QStringLiteral("wayland-0")
+                                                                         : qEnvironmentVariable("WAYLAND_DISPLAY");
+    if (name.startsWith(QLatin1Char('/')))
+        return name;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return runtime.isEmpty() ? QString() : runtime + QLatin1Char('/') + name;
+}
+
+// Why no window can be opened, in one line and in the program's words: a
+// display that does not answer is found out here, not read from Qt's
+// messages, whose wording changes from one Qt to the next. Any other
+// failure names the plugin, with Qt's own fatal words where they say
+// something, or else the warning before them.
 QByteArray StartupFailureCause(const QString& fatal)
 {
-    const QByteArray platform =
+    const QByteArray platforms =
         platformOption ? QByteArray::fromStdString(*platformOption) : qgetenv("QT_QPA_PLATFORM");
-    const bool x11 = platform.isEmpty() || platform.startsWith("xcb");
-    if (x11 && !displayOption && qgetenv("DISPLAY").isEmpty() && qgetenv("WAYLAND_DISPLAY").isEmpty())
-        return "no display could be reached (DISPLAY is not set)";
-    const QString warning = LastWarning();
+    // Of a list of platforms to try, the last is the one that failed last.
+    const QByteArray platform = platforms.split(';').last().split(':').first().trimmed();
+    const bool x11 = platform.isEmpty() || platform == "xcb";
+    if (x11) {
+        const QByteArray display = displayOption ? QByteArray::fromStdString(*displayOption) : qgetenv("DISPLAY");
+        if (display.isEmpty())
+            return "no display could be reached (DISPLAY is not set)";
+        if (!XDisplayAnswers(display.constData()))
+            return "no display could be reached (no X server answers at " + display + ")";
+    } else if (platform.startsWith("wayland")) {
+        const QString socket = WaylandSocket();
+        if (socket.isEmpty())
+            return "no display could be reached (XDG_RUNTIME_DIR is not set, where the Wayland compositor's "
+                   "socket would be)";
+        if (!QFileInfo(socket).exists())
+            return "no display could be reached (no Wayland compositor at " + socket.toLocal8Bit() + ")";
+    }
     const QString first = fatal.section(QLatin1Char('\n'), 0, 0).trimmed();
-    const bool generic = fatal.contains(QLatin1String("no Qt platform plugin could be initialized"));
-    QString cause;
-    if (generic || first.isEmpty())
-        cause = QStringLiteral("no display could be reached");
-    else
-        cause = first;
-    if (!warning.isEmpty() && warning != first)
-        cause += QStringLiteral(" (") + warning + QLatin1Char(')');
-    return cause.toLocal8Bit();
+    const bool generic = first.isEmpty() || fatal.contains(QLatin1String("no Qt platform plugin could be initialized"));
+    const QString detail = generic ? LastWarning() : first;
+    QByteArray cause = "the window system plugin " + (platform.isEmpty() ? QByteArray("xcb") : platform) +
+                       " could not start";
+    if (!detail.isEmpty())
+        cause += " (" + detail.toLocal8Bit() + ")";
+    return cause;
 }
 
 [[noreturn]] void CannotOpenAWindow(const QByteArray& cause)

@@ -54,6 +54,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Puts the fixed size's bound back once a maximised window is restored.
+    void boundOnceRestored();
     void followPointer();
     void releasePointer();
     std::optional<QPoint> pointerAnchor_;  // client point

@@ -146,3 +146,11 @@ std::optional<bool> GlxConfigExists(const GlxRequest& r)
         XFree(configs);
     return count > 0;
 }
+
+bool XDisplayAnswers(const char* displayName)
+{
+    xcb_connection_t* c = xcb_connect(displayName, nullptr);
+    const bool answers = !xcb_connection_has_error(c);
+    xcb_disconnect(c);
+    return answers;
+}

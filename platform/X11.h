@@ -33,3 +33,8 @@ struct GlxRequest {
 // window with at least what is asked for; no context is made to find out.
 // None when the display is not an X server.
 std::optional<bool> GlxConfigExists(const GlxRequest& request);
+
+// Whether an X server answers at DISPLAY-NAME (as $DISPLAY or -display
+// write it), asked on a connection of its own that is closed again: for
+// telling why a platform could not start.
+bool XDisplayAnswers(const char* displayName);

@@ -2,7 +2,7 @@
 # Fuzzes the texture load (read, header, decode) with libFuzzer, ASan and
 # UBSan for the given number of seconds (default 120), starting from seeds
 # and a dictionary that tools/MakeJpegCorpus.cpp writes. Builds into
-# build-fuzz/ with clang-14; the fuzzed decoder takes pictures of at most
+# build-fuzz/ with the release's clang (14 on Debian 12, 19 on 13); the fuzzed decoder takes pictures of at most
 # 1 MiB, its other bounds scaled to match (CMakeLists.txt), so that an input
 # costs milliseconds. Inputs found along the way are kept in
 # build-fuzz/corpus for the next run; an input that breaks a rule, crashes,
@@ -16,8 +16,11 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-fuzz
 "$root/scripts/install-deps.sh" --fuzz
 
+# The newest clang installed: the one install-deps.sh chose for the release.
+clang=$(ls /usr/bin/clang++-[0-9]* 2>/dev/null | sort -t- -k2 -n | tail -n 1)
+[ -n "$clang" ] || { echo "fuzz: no clang++ installed" >&2; exit 1; }
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_COMPILER=clang++-14 -DGLVIEWER_FUZZER=ON -DBUILD_TESTING=OFF -DGLVIEWER_BENCHMARKS=OFF >/dev/null
+  -DCMAKE_CXX_COMPILER="$clang" -DGLVIEWER_FUZZER=ON -DBUILD_TESTING=OFF -DGLVIEWER_BENCHMARKS=OFF >/dev/null
 cmake --build "$build" -j 8 --target jpeg_fuzzer jpeg_corpus
 
 "$build/jpeg_corpus" "$build/seeds" >/dev/null

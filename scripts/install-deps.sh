@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs, on Debian 12, what the machine does not have yet of:
+# Installs, on Debian 12 or 13, what the machine does not have yet of:
 #   install-deps.sh            building and running the viewer
 #   install-deps.sh --package  that, and what building the Debian package needs
 #   install-deps.sh --package-checks  that, and what checking the package needs
@@ -7,6 +7,7 @@
 #                              suite needs
 #   install-deps.sh --bench    that, and what the benchmarks need
 #   install-deps.sh --fuzz     that, and the fuzzer's compiler
+#   install-deps.sh --chroot   that, and what scripts/test-in-chroot.sh needs
 #   install-deps.sh --all      all of the above, and the 64-bit ARM cross-build
 #                              (scripts/install-deps-arm64.sh: it adds the arm64
 #                              architecture, which upgrades many amd64 packages)
@@ -35,8 +36,10 @@ tests=(
   weston openbox
   # The compositors and window managers of the common desktops, a session bus
   # for the ones that want one, the EGL headers of the call trace and Qt's
-  # path tool (where its platform plugins are)
-  mutter sway kwin-wayland fluxbox twm i3-wm awesome dbus-daemon libegl-dev qt6-base-dev-tools
+  # path tool (where its platform plugins are). KWin comes with the title
+  # bars a Plasma desktop has (Breeze): without a decoration plugin KWin 6
+  # leaves the title bar to the client, which no Plasma desktop does.
+  mutter sway kwin-wayland kwin-style-breeze fluxbox twm i3-wm awesome dbus-daemon libegl-dev qt6-base-dev-tools
   desktop-file-utils dpkg-dev file man-db
   # Checking the package as Debian and software centres do: lintian, the
   # AppStream validator and composer, the manual page linter, and GLib's
@@ -56,8 +59,19 @@ package_checks=(dpkg-dev file binutils desktop-file-utils lintian appstream mand
 # the nested compositors the input lag is measured under.
 bench=(libbenchmark-dev mesa-utils xvfb xdotool x11-utils weston mutter dbus-daemon imagemagick)
 
-# Fuzzing (libFuzzer comes with clang).
-fuzz=(clang-14 libclang-rt-14-dev libfuzzer-14-dev)
+# Fuzzing (libFuzzer comes with clang): the release's own clang, which
+# scripts/fuzz.sh finds as the newest one installed.
+. /etc/os-release
+case ${VERSION_CODENAME:-} in
+  bookworm) clang=14 ;;
+  trixie) clang=19 ;;
+  *) clang=$(apt-cache depends clang 2>/dev/null | sed -n 's/^ *Depends: clang-\([0-9]*\)$/\1/p' | head -n 1) ;;
+esac
+fuzz=(clang-"${clang:-19}" libclang-rt-"${clang:-19}"-dev libfuzzer-"${clang:-19}"-dev)
+
+# Trying the README's commands on another release: a minimal chroot of it,
+# and the tree cloned into it.
+chroot=(debootstrap git)
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 packages=("${run[@]}")
@@ -69,8 +83,9 @@ for option in "$@"; do
     --tests) packages+=("${tests[@]}") ;;
     --bench) packages+=("${bench[@]}") ;;
     --fuzz) packages+=("${fuzz[@]}") ;;
-    --all) packages+=("${tests[@]}" "${bench[@]}" "${fuzz[@]}"); arm64=1 ;;
-    *) sed -n '2,13s/^# \{0,1\}//p' "$0" >&2; exit 2 ;;
+    --chroot) packages+=("${chroot[@]}") ;;
+    --all) packages+=("${tests[@]}" "${bench[@]}" "${fuzz[@]}" "${chroot[@]}"); arm64=1 ;;
+    *) sed -n '2,15s/^# \{0,1\}//p' "$0" >&2; exit 2 ;;
   esac
 done
 

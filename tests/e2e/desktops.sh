@@ -22,7 +22,7 @@ colour=ff00ff
 # The pointer stays on the centre, where start-up put it.
 stable() {  # stable WINDOW NAME: two successive pictures equal, kept as NAME.png
   import -window "$1" "$work/a.png" && import -window "$1" "$work/b.png" &&
-    equals "$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1)" 0 && cp "$work/b.png" "$work/$2.png"
+    same_pixels "$work/a.png" "$work/b.png" && cp "$work/b.png" "$work/$2.png"
 }
 check "the window appears on X11" start_in "$work" "$viewer"
 [ -n "${win:-}" ] || { summary; exit 1; }
@@ -80,6 +80,12 @@ output_shown() { output=$(output_window 1024x768); [ -n "$output" ]; }
 start_kwin_wayland() {
   needs kwin_wayland
   needs dbus-run-session
+  # As on a Plasma desktop, KWin draws the title bars (Breeze, installed with
+  # the tests' packages); without that plugin KWin 6 tells clients to draw
+  # their own, and Qt 6.8 then shows the client area scaled into the size
+  # it had without its title bar.
+  [ -n "$(find /usr/lib -path '*/org.kde.kdecoration*/*breeze*' -print -quit 2>/dev/null)" ] ||
+    echo "kwin_wayland: Breeze, its title bars, is not installed (package kwin-style-breeze)" >&2
   # The package gives kwin_wayland a file capability (cap_sys_resource); in a
   # container that may not grant it, starting it fails with "Operation not
   # permitted". A copy carries no capability, and runs.
@@ -103,17 +109,17 @@ stop_compositor() {
 # The client area: the largest black rectangle on the output (the figure
 # inside it, and black specks smaller than 9 x 9 such as a pointer's outline,
 # do not count). Sets cx cy cw ch.
-find_client() {
+find_box() {
   import -window "$output" "$work/output.png" 2>/dev/null || return 1
   local box
   box=$(convert "$work/output.png" -fill white +opaque black -morphology Close Square:4 -format '%@' info: 2>/dev/null)
   [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 1
   cw=${BASH_REMATCH[1]} ch=${BASH_REMATCH[2]} cx=${BASH_REMATCH[3]} cy=${BASH_REMATCH[4]}
-  [ "$cw" -eq 775 ] && [ "$ch" -eq 507 ]
 }
+find_client() { find_box && [ "$cw" -eq 775 ] && [ "$ch" -eq 507 ]; }
 client_shot() {  # client_shot NAME: the client area, once two successive pictures are equal
   import -window "$output" "$work/o1.png" && import -window "$output" "$work/o2.png" &&
-    equals "$(compare -metric AE "$work/o1.png" "$work/o2.png" null: 2>&1)" 0 &&
+    same_pixels "$work/o1.png" "$work/o2.png" &&
     convert "$work/o2.png" -crop "${cw}x${ch}+${cx}+${cy}" +repage "$work/$1.png"
 }
 # The client area shows the X11 frame REFERENCE: every pixel within one
@@ -123,7 +129,7 @@ client_shot() {  # client_shot NAME: the client area, once two successive pictur
 # rasteriser's rule for pixels on an edge falls the other way for some).
 # The background through the client area, or an earlier frame behind it,
 # is tens of thousands of pixels off.
-off_by_more() { compare -fuzz 0.5% -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1; }
+off_by_more() { pixels_apart -fuzz 0.5% "$work/$1.png" "$work/$2.png"; }
 shows_frame() {  # shows_frame NAME REFERENCE
   local n
   client_shot "$1" || return 1
@@ -133,13 +139,47 @@ shows_frame() {  # shows_frame NAME REFERENCE
 background_seen() {  # pixels of the background colour in picture NAME
   convert "$work/$1.png" -fill black +opaque "#$colour" -fill white -opaque "#$colour" -format '%[fx:int(mean*w*h+0.5)]' info:
 }
+# The states sway imposes on the fixed-size window (full screen, tiled) are
+# obeyed within the xdg-shell rules, and the viewer goes on through them:
+# full screen, the client area is the whole output, the picture at its
+# lower left; afterwards the window has its own size and picture again.
+sway_states() {
+  local ipc
+  ipc=$(ls "$work/sway/run"/sway-ipc.*.sock 2>/dev/null | head -n 1)
+  [ -S "$ipc" ] || { check "sway's IPC socket" false; return; }
+  local for="[pid=$pid]"
+  swaymsg -s "$ipc" "$for fullscreen enable" >/dev/null
+  fills_output() {
+    import -window "$output" "$work/o1.png" && import -window "$output" "$work/o2.png" &&
+      same_pixels "$work/o1.png" "$work/o2.png" &&
+      equals "$(convert "$work/o2.png" -fill black +opaque "#$colour" -fill white -opaque "#$colour" -format '%[fx:int(mean*w*h+0.5)]' info:)" 0 &&
+      convert "$work/o2.png" -crop "775x507+0+$((768 - 507))" +repage "$work/sway-full.png" &&
+      [ "$(off_by_more x11-turned sway-full)" -le $((775 * 507 / 1000)) ]
+  }
+  check "sway: full screen, the client area fills the output, the picture at its lower left" within 10 fills_output
+  swaymsg -s "$ipc" "$for fullscreen disable" >/dev/null
+  check "sway: out of full screen, the window has its own size again" within 10 find_client
+  check "sway: out of full screen, the turned frame" within 10 shows_frame sway-restored x11-turned
+  # Tiled, the size sway gives is a hint that the window's fixed bounds may
+  # decline (Qt 6.4 keeps the fixed size, which sway centres in the tile;
+  # Qt 6.8 takes the tile's size): either way the picture is there, whole.
+  local floating_at="$cx $cy"
+  swaymsg -s "$ipc" "$for floating disable" >/dev/null
+  tiled() { find_box && [ "$cx $cy" != "$floating_at" ] && [ "$cw" -ge 775 ] && [ "$ch" -ge 507 ]; }
+  check "sway: tiled, the window stands in the tile, its client area whole" within 10 tiled
+  # Back on whole pixels, as at the start (sway centres a window it floats).
+  swaymsg -s "$ipc" "$for floating enable, move position 100 100" >/dev/null
+  check "sway: floating again, the window has its own size again" within 10 find_client
+  check "sway: floating again, the turned frame" within 10 shows_frame sway-floating x11-turned
+  check "sway: the viewer went on through every state" kill -0 "$pid"
+}
 backdrop_shown() {
   import -window "$output" "$work/output.png" 2>/dev/null &&
     [ "$(convert "$work/output.png" -fill black +opaque "#$colour" -fill white -opaque "#$colour" -format '%[fx:int(100*mean)]' info:)" -ge 50 ]
 }
 
 for name in ${COMPOSITORS:-mutter sway kwin_wayland}; do
-  output="" socket=""
+  output="" socket="" comp=""
   if ! case $name in mutter) start_mutter_here ;; *) "start_$name" ;; esac; then
     stop_compositor
     if [ "$name" = kwin_wayland ]; then
@@ -171,6 +211,7 @@ for name in ${COMPOSITORS:-mutter sway kwin_wayland}; do
     key Right Right
     check "$name: turned, it shows the turned frame, no ghost" within 10 shows_frame "$name-turned" x11-turned
     echo "$name: the turned frame differs from X11's in $(off_by_more x11-turned "$name-turned") pixels"
+    [ "$name" != sway ] || sway_states
   else
     import -window "$output" "$work/$name-failed.png"
     echo "$name: the background shows in $(convert "$work/$name-failed.png" -fill black +opaque "#$colour" -fill white -opaque "#$colour" -format '%[fx:int(mean*w*h)]' info:) pixels of the output"

@@ -41,7 +41,7 @@ if command -v weston >/dev/null; then
   # The figure's blue face on Weston's output: the first frame is on screen.
   blue_on_output() {
     import -window "$output" "$work/output.png" 2>/dev/null &&
-      [ "$(convert "$work/output.png" -fx "b > 0.6 && r == 0 && g == 0" -format '%[fx:int(mean*w*h)]' info:)" -gt 1000 ]
+      [ "$(count_pixels "$work/output.png" "b > 0.6 && r == 0 && g == 0")" -gt 1000 ]
   }
   check "the first frame is on Weston's output" within 20 blue_on_output
   key "${keys[@]}" Escape

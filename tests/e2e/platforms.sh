@@ -21,7 +21,8 @@ unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 # machine has it and refuses elsewhere.
 declare -A expected=(
   [xcb]=runs [offscreen]=runs [minimal]=runs [vnc]=runs
-  [wayland]='refuses wl_display' [wayland-egl]='refuses wl_display'
+  [wayland]='refuses ^no display could be reached \(no Wayland compositor at '
+  [wayland-egl]='refuses ^no display could be reached \(no Wayland compositor at '
   [linuxfb]=either [eglfs]=either [minimalegl]=either [vkkhrdisplay]=either
 )
 # Extra settings a plugin takes: the VNC server on a free port.

@@ -30,6 +30,7 @@ check "the line names the cause" grep -q 'DISPLAY is not set' "$work/err"
 # A display named on the command line is no missing DISPLAY.
 env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= timeout "$(scaled 20)" "$viewer" -display :987 >"$work/out" 2>"$work/err"
 check "with an unreachable -display stderr holds one line" equals "$(wc -l <"$work/err")" 1
-check "and the line names that display" grep -q ':987' "$work/err"
+check "and the line names that display" \
+  grep -qF 'glviewer: cannot open a window: no display could be reached (no X server answers at :987)' "$work/err"
 
 summary

@@ -87,8 +87,8 @@ barrier
 back_as_before() { same && cmp -s "$work/b.rgb" "$work/before.rgb"; }
 within 60 back_as_before || {
   same || fail "after undoing the storm the picture does not settle"
-  different=$(compare -size "$(xwininfo -id "$win" | awk '/Width/{w=$2} /Height/{h=$2} END{print w "x" h}')" \
-    -depth 8 -metric AE "rgb:$work/b.rgb" "rgb:$work/before.rgb" null: 2>&1)
+  different=$(pixels_apart -size "$(xwininfo -id "$win" | awk '/Width/{w=$2} /Height/{h=$2} END{print w "x" h}')" \
+    -depth 8 "rgb:$work/b.rgb" "rgb:$work/before.rgb")
   fail "after undoing the storm the picture differs from the one before it in $different pixels" \
     "($(stat -c %s "$work/b.rgb") bytes against $(stat -c %s "$work/before.rgb"))"
 }

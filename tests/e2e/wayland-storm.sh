@@ -42,7 +42,7 @@ find_client() {
 }
 client_shot() {  # client_shot NAME, once two successive pictures are equal
   import -window "$output" "$work/o1.png" && import -window "$output" "$work/o2.png" &&
-    equals "$(compare -metric AE "$work/o1.png" "$work/o2.png" null: 2>&1)" 0 &&
+    same_pixels "$work/o1.png" "$work/o2.png" &&
     convert "$work/o2.png" -crop "775x507+$cx+$cy" +repage "$work/$1.png"
 }
 # The E's white faces are shown: the right slanted face is white.
@@ -53,7 +53,7 @@ white() {
 shows() {  # shows NAME REFERENCE [FUZZ]: with FUZZ, also up to 1 in 1,000 pixels further off
   local off
   client_shot "$1" || return 1
-  off=$(compare -metric AE -fuzz "${3:-0}" "$work/$2.png" "$work/$1.png" null: 2>&1)
+  off=$(pixels_apart -fuzz "${3:-0}" "$work/$2.png" "$work/$1.png")
   if [ -n "${3:-}" ]; then
     [[ $off =~ ^[0-9]+$ ]] && [ "$off" -le $((775 * 507 / 1000)) ] || { echo "  $off pixels off" >&2; return 1; }
   else

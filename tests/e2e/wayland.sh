@@ -68,7 +68,7 @@ steady() {  # steady NAME
 }
 
 # The number of pixels in which picture NAME differs from the first frame.
-pixels_off_first() { compare -metric AE "$work/first.png" "$work/$1.png" null: 2>&1; }
+pixels_off_first() { pixels_apart "$work/first.png" "$work/$1.png"; }
 changed() { local n; n=$(pixels_off_first "$1"); [[ $n =~ ^[0-9]+$ ]] && [ "$n" -gt 0 ]; }
 unchanged() { equals "$(pixels_off_first "$1")" 0; }
 
@@ -112,7 +112,11 @@ check "Down tilts it back" shows back unchanged back
 
 # The pointer over the window steers the camera; back on the centre the
 # camera is where it started, and so is the picture. (The title bar's frame
-# takes the client area's outermost pixels.)
+# takes the client area's outermost pixels.) The pointer arrives as a user's
+# does, with a motion inside the window after it enters: a pointer that
+# jumps in reports only its entry, which Qt 6.8 passes on as no move (as
+# X11 does for a window that comes to stand under the pointer).
+at 3 3
 at 2 2
 check "the pointer at the top-left corner turns the camera" shows corner changed corner
 at 387 253

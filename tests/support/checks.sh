@@ -195,12 +195,34 @@ is_colour() {  # is_colour PICTURE X Y TEST-ON-R-G-B
 # another, as in the sample picture's colours and in no shade of grey.
 saturated='m=$r; [ $g -gt $m ] && m=$g; [ $b -gt $m ] && m=$b; n=$r; [ $g -lt $n ] && n=$g; [ $b -lt $n ] && n=$b; [ $((m - n)) -gt 60 ]'
 
+# How many pixels of a picture meet CONDITION (an ImageMagick fx expression
+# on r, g and b, such as "b > 0.6 && r == 0"). ImageMagick 7's convert
+# (Debian 13) prints a stray line before the count when it applies an fx
+# expression, so only the last line is the count.
+count_pixels() {  # count_pixels PICTURE CONDITION
+  convert "$1" -fx "$2" -format '%[fx:int(mean*w*h+0.5)]\n' info: | tail -n 1
+}
+
+# The number of pixels in which two pictures differ (compare's absolute
+# error count; options such as -fuzz go before the pictures). ImageMagick
+# 7.1.2 (Debian unstable) adds the share in parentheses after the count; a
+# complaint of compare's comes out as it stands, which is no number.
+pixels_apart() {  # pixels_apart [OPTIONS...] PICTURE PICTURE
+  local said
+  said=$(compare -metric AE "$@" null: 2>&1)
+  if [[ $said =~ ^([0-9][0-9.e+]*)\ \([0-9.e+-]*\)$ ]]; then
+    echo "${BASH_REMATCH[1]}"
+  else
+    echo "$said"
+  fi
+}
+
 # Succeeds when two pictures differ in at least one pixel.
 differ() {
   local n
-  n=$(compare -metric AE "$1" "$2" null: 2>&1)
+  n=$(pixels_apart "$1" "$2")
   [[ $n =~ ^[0-9]+$ ]] && [ "$n" -gt 0 ] || { echo "  compare says '$n'" >&2; return 1; }
 }
 
 # Succeeds when two pictures have the same pixels (their files may differ).
-same_pixels() { equals "$(compare -metric AE "$1" "$2" null: 2>&1)" 0; }
+same_pixels() { equals "$(pixels_apart "$1" "$2")" 0; }
