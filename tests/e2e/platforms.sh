@@ -29,8 +29,14 @@ declare -A expected=(
 declare -A options=([vnc]=vnc:port=0)
 
 # Ends when the viewer has asked for its first frame (it is then shown and
-# painted), or when it has ended.
-first_frame() { grep -q '^glClear' "$work/trace" 2>/dev/null || ! kill -0 "$pid" 2>/dev/null; }
+# painted), or when it has ended. Where the plugin gives no OpenGL context
+# the viewer says so and draws nothing: it runs once it waits for events,
+# its main thread asleep in poll with nothing to do.
+waits_for_events() { [[ $(cat "/proc/$pid/wchan" 2>/dev/null) == *poll* ]]; }
+first_frame() {
+  grep -q '^glClear' "$work/trace" 2>/dev/null || ! kill -0 "$pid" 2>/dev/null ||
+    { grep -q '^glviewer: no OpenGL context could be created' "$work/err" && waits_for_events; }
+}
 
 runs_or_refuses() {  # runs_or_refuses PLUGIN EXPECTATION
   local plugin=$1 want=$2 reason
