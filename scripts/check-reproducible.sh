@@ -16,7 +16,7 @@ trap 'rm -rf "$work"' EXIT
 
 build() {  # build FOLDER UMASK ZONE [SOURCE_DATE_EPOCH]: the package's path on stdout
   local dir=$work/$1
-  git clone -q --no-checkout "$root" "$dir" && git -C "$dir" checkout -q "$commit"
+  git -c init.defaultBranch=main clone -q --no-checkout "$root" "$dir" && git -C "$dir" checkout -q "$commit"
   (
     umask "$2"
     export TZ=$3
