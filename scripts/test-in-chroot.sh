@@ -59,7 +59,12 @@ base=$(mktemp -d "${TMPDIR:-/var/tmp}/glviewer-$suite.XXXXXX")
 target=$base/root
 mounted=()
 cleanup() {
-  local status=$? i
+  local status=$? i p
+  # Whatever still runs inside (a server a test left behind) holds its
+  # mounts: it ends first.
+  for p in /proc/[0-9]*; do
+    [ "$(readlink "$p/root" 2>/dev/null)" != "$target" ] || kill -KILL "${p#/proc/}" 2>/dev/null || true
+  done
   for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do
     umount "${mounted[i]}" 2>/dev/null || umount -l "${mounted[i]}" 2>/dev/null || true
   done
