@@ -133,11 +133,15 @@ main() {
       bash -c 'cd /root/glviewer && "$@"' inside "$@"
   }
 
+  # Both commands run whatever the first gives: a newcomer tries the viewer
+  # even when a test failed, and the run says what each gave.
+  local tested=0 ran=0
   echo "== bash scripts/test.sh (Debian $(cat "$target/etc/debian_version"))"
-  inside bash scripts/test.sh
+  inside bash scripts/test.sh || tested=$?
   echo "== bash scripts/run.sh in a virtual X server: the window shows, Esc ends it with 0"
-  inside bash tests/support/with-xvfb.sh bash tests/e2e/start-and-esc.sh scripts/run.sh
-  echo "== $suite: both commands passed in $(($(date +%s) - start)) s"
+  inside bash tests/support/with-xvfb.sh bash tests/e2e/start-and-esc.sh scripts/run.sh || ran=$?
+  echo "== $suite in $(($(date +%s) - start)) s: bash scripts/test.sh $([ "$tested" -eq 0 ] && echo passed || echo "failed ($tested)"), bash scripts/run.sh $([ "$ran" -eq 0 ] && echo passed || echo "failed ($ran)")"
+  [ "$tested" -eq 0 ] && [ "$ran" -eq 0 ]
 }
 main "$@"
 exit
