@@ -11,122 +11,137 @@
 # KEEP_CHROOT=1 the folder is kept (and named) for a look inside. JOBS reaches
 # the build and ctest inside, as for scripts/test.sh.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-usage() { sed -n '2,12s/^# \{0,1\}//p' "$0" >&2; exit 2; }
-[ $# -eq 1 ] && [[ $1 =~ ^[a-z][a-z0-9-]*$ ]] || usage
-suite=$1
+# All of it is read before any of it runs: a run takes many minutes, and the
+# file may change meanwhile.
+main() {
+  root=$(cd "$(dirname "$0")/.." && pwd)
+  usage() { sed -n '2,12s/^# \{0,1\}//p' "$0" >&2; exit 2; }
+  [ $# -eq 1 ] && [[ $1 =~ ^[a-z][a-z0-9-]*$ ]] || usage
+  suite=$1
 
-if [ "$(id -u)" -ne 0 ]; then
-  exec sudo --preserve-env=KEEP_CHROOT,JOBS,TMPDIR bash "$0" "$@"
-fi
-# Every mount below is made in a mount namespace of this script's own, so
-# that none of them outlives it, however it ends; the trap unmounts them in
-# order all the same, before the folder is removed.
-if [ -z "${GLVIEWER_CHROOT_NS:-}" ]; then
-  GLVIEWER_CHROOT_NS=1 exec unshare --mount --propagation private bash "$0" "$@"
-fi
-
-"$root/scripts/install-deps.sh" --chroot
-
-# The archive: the first one apt reads the release's packages from (not the
-# security archive), and the security archive when there is one, from the
-# one-line lists and the deb822 .sources files alike.
-archives() {
-  local file
-  if [ -f /etc/apt/sources.list ]; then
-    awk '$1 == "deb" { i = 2; if ($2 ~ /^\[/) while ($i !~ /\]$/) i++; if ($2 ~ /^\[/) i++; print $i, $(i + 1) }' \
-      /etc/apt/sources.list
+  if [ "$(id -u)" -ne 0 ]; then
+    exec sudo --preserve-env=KEEP_CHROOT,JOBS,TMPDIR bash "$0" "$@"
   fi
-  for file in /etc/apt/sources.list.d/*.sources; do
-    [ -f "$file" ] || continue
-    # One line per paragraph and URI: the URI and the paragraph's first suite.
-    awk 'function flush() { if (deb && enabled) for (u in uris) print uris[u], suite; delete uris; deb = 0; enabled = 1; suite = "" }
-         BEGIN { enabled = 1 }
-         /^[ \t]*$/ { flush(); next }
-         /^#/ { next }
-         tolower($1) == "types:" { for (i = 2; i <= NF; i++) if ($i == "deb") deb = 1 }
-         tolower($1) == "enabled:" { enabled = (tolower($2) != "no") }
-         tolower($1) == "uris:" { for (i = 2; i <= NF; i++) uris[i] = $i }
-         tolower($1) == "suites:" { suite = $2 }
-         END { flush() }' "$file"
-  done
-}
-mirror=$(archives | awk '$2 !~ /-security$/ && $1 ~ /^(https?|file):/ { print $1; exit }')
-security=$(archives | awk '$2 ~ /-security$/ && $1 ~ /^(https?|file):/ { print $1; exit }')
-[ -n "$mirror" ] || { echo "test-in-chroot: no Debian archive found in apt's sources" >&2; exit 1; }
-
-base=$(mktemp -d "${TMPDIR:-/var/tmp}/glviewer-$suite.XXXXXX")
-target=$base/root
-mounted=()
-cleanup() {
-  local status=$? i
-  for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do
-    umount "${mounted[i]}" 2>/dev/null || umount -l "${mounted[i]}" 2>/dev/null || true
-  done
-  if [ "${KEEP_CHROOT:-0}" = 1 ]; then
-    echo "test-in-chroot: the chroot is kept in $target"
-  else
-    # Only once nothing is mounted below it any more.
-    if ! grep -q " $base/" /proc/self/mounts; then rm -rf "$base"; fi
+  # Every mount below is made in a mount namespace of this script's own, so
+  # that none of them outlives it, however it ends; the trap unmounts them in
+  # order all the same, before the folder is removed.
+  if [ -z "${GLVIEWER_CHROOT_NS:-}" ]; then
+    GLVIEWER_CHROOT_NS=1 exec unshare --mount --propagation private bash "$0" "$@"
   fi
-  exit $status
+
+  "$root/scripts/install-deps.sh" --chroot
+
+  # The archive: the first one apt reads the release's packages from (not the
+  # security archive), and the security archive when there is one, from the
+  # one-line lists and the deb822 .sources files alike.
+  archives() {
+    local file
+    if [ -f /etc/apt/sources.list ]; then
+      awk '$1 == "deb" { i = 2; if ($2 ~ /^\[/) while ($i !~ /\]$/) i++; if ($2 ~ /^\[/) i++; print $i, $(i + 1) }' \
+        /etc/apt/sources.list
+    fi
+    for file in /etc/apt/sources.list.d/*.sources; do
+      [ -f "$file" ] || continue
+      # One line per paragraph and URI: the URI and the paragraph's first suite.
+      awk 'function flush() { if (deb && enabled) for (u in uris) print uris[u], suite; delete uris; deb = 0; enabled = 1; suite = "" }
+           BEGIN { enabled = 1 }
+           /^[ \t]*$/ { flush(); next }
+           /^#/ { next }
+           tolower($1) == "types:" { for (i = 2; i <= NF; i++) if ($i == "deb") deb = 1 }
+           tolower($1) == "enabled:" { enabled = (tolower($2) != "no") }
+           tolower($1) == "uris:" { for (i = 2; i <= NF; i++) uris[i] = $i }
+           tolower($1) == "suites:" { suite = $2 }
+           END { flush() }' "$file"
+    done
+  }
+  mirror=$(archives | awk '$2 !~ /-security$/ && $1 ~ /^(https?|file):/ { print $1; exit }')
+  security=$(archives | awk '$2 ~ /-security$/ && $1 ~ /^(https?|file):/ { print $1; exit }')
+  [ -n "$mirror" ] || { echo "test-in-chroot: no Debian archive found in apt's sources" >&2; exit 1; }
+
+  base=$(mktemp -d "${TMPDIR:-/var/tmp}/glviewer-$suite.XXXXXX")
+  target=$base/root
+  mounted=()
+  cleanup() {
+    local status=$? i p
+    # Whatever still runs inside (a server a test left behind) holds its
+    # mounts: it ends first.
+    for p in /proc/[0-9]*; do
+      [ "$(readlink "$p/root" 2>/dev/null)" != "$target" ] || kill -KILL "${p#/proc/}" 2>/dev/null || true
+    done
+    for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do
+      umount "${mounted[i]}" 2>/dev/null || umount -l "${mounted[i]}" 2>/dev/null || true
+    done
+    if [ "${KEEP_CHROOT:-0}" = 1 ]; then
+      echo "test-in-chroot: the chroot is kept in $target"
+    else
+      # Only once nothing is mounted below it any more.
+      if ! grep -q " $base/" /proc/self/mounts; then rm -rf "$base"; fi
+    fi
+    exit $status
+  }
+  trap cleanup EXIT
+  trap 'exit 130' INT TERM HUP
+
+  echo "== debootstrap --variant=minbase $suite from $mirror"
+  start=$(date +%s)
+  debootstrap --variant=minbase "$suite" "$target" "$mirror" >"$base/debootstrap.log" 2>&1 ||
+    { tail -n 30 "$base/debootstrap.log" >&2; exit 1; }
+
+  # A newcomer's apt lists: the release, its updates and its security archive
+  # where the release has them (unstable and testing have neither).
+  {
+    echo "deb $mirror $suite main"
+    case $suite in
+      sid | unstable | testing | experimental) ;;
+      *)
+        echo "deb $mirror $suite-updates main"
+        [ -z "$security" ] || echo "deb $security $suite-security main"
+        ;;
+    esac
+  } >"$target/etc/apt/sources.list"
+  # The archive as this machine's apt takes it: a mirror that is a frozen
+  # copy has Release files past their validity, which apt here is told to
+  # accept.
+  if apt-config dump | grep -qi '^Acquire::Check-Valid-Until "\(false\|no\|0\)"'; then
+    echo 'Acquire::Check-Valid-Until "false";' >"$target/etc/apt/apt.conf.d/90archive-validity"
+  fi
+  cp /etc/resolv.conf "$target/etc/resolv.conf" 2>/dev/null || true
+
+  mount_in() {  # mount_in FOLDER MOUNT-ARGUMENTS...
+    local at=$target$1
+    shift
+    mkdir -p "$at"
+    mount "$@" "$at"
+    mounted+=("$at")
+  }
+  mount_in /proc -t proc proc
+  mount_in /sys -t sysfs sysfs
+  mount_in /dev --bind /dev
+  mount_in /dev/pts -t devpts -o newinstance,ptmxmode=0666 devpts
+  mount_in /dev/shm -t tmpfs -o mode=1777 tmpfs
+
+  echo "== the committed tree: $(git -C "$root" log -1 --format='%h %s')"
+  git -C "$root" diff --quiet HEAD 2>/dev/null ||
+    echo "test-in-chroot: changes not committed are not part of the run" >&2
+  git clone --quiet --no-hardlinks --no-checkout "$root" "$target/root/glviewer"
+  git -C "$target/root/glviewer" checkout --quiet --detach "$(git -C "$root" rev-parse HEAD)"
+
+  # Inside: root's plain login environment, nothing of this one's.
+  inside() {
+    chroot "$target" /usr/bin/env -i HOME=/root TERM=dumb LANG=C.UTF-8 \
+      PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin ${JOBS:+JOBS=$JOBS} \
+      bash -c 'cd /root/glviewer && "$@"' inside "$@"
+  }
+
+  # Both commands run whatever the first gives: a newcomer tries the viewer
+  # even when a test failed, and the run says what each gave.
+  local tested=0 ran=0
+  echo "== bash scripts/test.sh (Debian $(cat "$target/etc/debian_version"))"
+  inside bash scripts/test.sh || tested=$?
+  echo "== bash scripts/run.sh in a virtual X server: the window shows, Esc ends it with 0"
+  inside bash tests/support/with-xvfb.sh bash tests/e2e/start-and-esc.sh scripts/run.sh || ran=$?
+  echo "== $suite in $(($(date +%s) - start)) s: bash scripts/test.sh $([ "$tested" -eq 0 ] && echo passed || echo "failed ($tested)"), bash scripts/run.sh $([ "$ran" -eq 0 ] && echo passed || echo "failed ($ran)")"
+  [ "$tested" -eq 0 ] && [ "$ran" -eq 0 ]
 }
-trap cleanup EXIT
-trap 'exit 130' INT TERM HUP
-
-echo "== debootstrap --variant=minbase $suite from $mirror"
-start=$(date +%s)
-debootstrap --variant=minbase "$suite" "$target" "$mirror" >"$base/debootstrap.log" 2>&1 ||
-  { tail -n 30 "$base/debootstrap.log" >&2; exit 1; }
-
-# A newcomer's apt lists: the release, its updates and its security archive
-# where the release has them (unstable and testing have neither).
-{
-  echo "deb $mirror $suite main"
-  case $suite in
-    sid | unstable | testing | experimental) ;;
-    *)
-      echo "deb $mirror $suite-updates main"
-      [ -z "$security" ] || echo "deb $security $suite-security main"
-      ;;
-  esac
-} >"$target/etc/apt/sources.list"
-# The archive as this machine's apt takes it: a mirror that is a frozen
-# copy has Release files past their validity, which apt here is told to
-# accept.
-if apt-config dump | grep -qi '^Acquire::Check-Valid-Until "\(false\|no\|0\)"'; then
-  echo 'Acquire::Check-Valid-Until "false";' >"$target/etc/apt/apt.conf.d/90archive-validity"
-fi
-cp /etc/resolv.conf "$target/etc/resolv.conf" 2>/dev/null || true
-
-mount_in() {  # mount_in FOLDER MOUNT-ARGUMENTS...
-  local at=$target$1
-  shift
-  mkdir -p "$at"
-  mount "$@" "$at"
-  mounted+=("$at")
-}
-mount_in /proc -t proc proc
-mount_in /sys -t sysfs sysfs
-mount_in /dev --bind /dev
-mount_in /dev/pts -t devpts -o newinstance,ptmxmode=0666 devpts
-mount_in /dev/shm -t tmpfs -o mode=1777 tmpfs
-
-echo "== the committed tree: $(git -C "$root" log -1 --format='%h %s')"
-git -C "$root" diff --quiet HEAD 2>/dev/null ||
-  echo "test-in-chroot: changes not committed are not part of the run" >&2
-git clone --quiet --no-hardlinks --no-checkout "$root" "$target/root/glviewer"
-git -C "$target/root/glviewer" checkout --quiet --detach "$(git -C "$root" rev-parse HEAD)"
-
-# Inside: root's plain login environment, nothing of this one's.
-inside() {
-  chroot "$target" /usr/bin/env -i HOME=/root TERM=dumb LANG=C.UTF-8 \
-    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin ${JOBS:+JOBS=$JOBS} \
-    bash -c 'cd /root/glviewer && "$@"' inside "$@"
-}
-
-echo "== bash scripts/test.sh (Debian $(cat "$target/etc/debian_version"))"
-inside bash scripts/test.sh
-echo "== bash scripts/run.sh in a virtual X server: the window shows, Esc ends it with 0"
-inside bash tests/support/with-xvfb.sh bash tests/e2e/start-and-esc.sh scripts/run.sh
-echo "== $suite: both commands passed in $(($(date +%s) - start)) s"
+main "$@"
+exit

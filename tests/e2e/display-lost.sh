@@ -55,12 +55,13 @@ run_lost() {
   wait "$x" 2>/dev/null
   wait_exit "$pid" 10
   echo "  $wm, $state: status $status; stderr: $(tr '\n' '|' <"$work/err")"
-  exited_with 1 && equals "$(wc -l <"$work/err")" 1 && ! ls "$work"/core* >/dev/null 2>&1
+  exited_with 1 && equals "$(cat "$work/err")" "glviewer: the connection to the X server broke" &&
+    ! ls "$work"/core* >/dev/null 2>&1
 }
 
 for wm in ${WMS:-none openbox}; do
   for state in idle animating box; do
-    check "X server lost ($wm, $state): one line, status 1, no core" lost $wm $state
+    check "X server lost ($wm, $state): the program's one line, status 1, no core" lost $wm $state
   done
 done
 summary

@@ -204,14 +204,16 @@ count_pixels() {  # count_pixels PICTURE CONDITION
 }
 
 # The number of pixels in which two pictures differ (compare's absolute
-# error count; options such as -fuzz go before the pictures). ImageMagick
-# 7.1.2 (Debian unstable) adds the share in parentheses after the count; a
-# complaint of compare's comes out as it stands, which is no number.
+# error count; options such as -fuzz go before the pictures), as a whole
+# number. ImageMagick 7.1.2 (Debian unstable) adds the share in parentheses
+# after the count and may count a pixel in part (rounded up here: a part of
+# a pixel is a difference); large counts come in exponent form. A complaint
+# of compare's comes out as it stands, which is no number.
 pixels_apart() {  # pixels_apart [OPTIONS...] PICTURE PICTURE
   local said
   said=$(compare -metric AE "$@" null: 2>&1)
-  if [[ $said =~ ^([0-9][0-9.e+]*)\ \([0-9.e+-]*\)$ ]]; then
-    echo "${BASH_REMATCH[1]}"
+  if [[ $said =~ ^([0-9][0-9.e+]*)(\ \([0-9.e+-]*\))?$ ]]; then
+    awk -v n="${BASH_REMATCH[1]}" 'BEGIN { w = int(n); if (w < n) w++; printf "%d\n", w }'
   else
     echo "$said"
   fi
