@@ -32,6 +32,7 @@ TEST(CaptionFormat, GeneralNumberFormat)
         {999999999999999, ".", "999999999999999"},
         {123456789012345678.0, ".", "1.23456789012346E17"},
         {std::nextafter(1.0, 0.0), ".", "1"},  // carry through every digit
+        {std::nextafter(2.0, 0.0), ".", "2"},  // and into the first
         // A first dropped digit of 5 rounds up, whatever follows it: the
         // distance seventeen wheel notches out, and a tie exactly.
         {static_cast<double>(50.544704437255859375f), ".", "50.5447044372559"},

@@ -157,6 +157,22 @@ TEST_F(FrameCalls, OrdinaryFramesMakeTheirCallsInOrder)
             << "frame " << frame;
 }
 
+// With the face colours off, the faces take the axes' white and the
+// translucent one a white of its own: the same frame without the three
+// colours, and with the fourth white at the same alpha.
+TEST_F(FrameCalls, WhiteFacesLeaveTheColoursOut)
+{
+    Calls white;
+    for (const std::string& call : frameEnd) {
+        if (call.rfind("glColor3ub(", 0) == 0)
+            continue;
+        white.push_back(call == "glColor4ub(255, 0, 0, 128)" ? "glColor4ub(255, 255, 255, 128)" : call);
+    }
+    ASSERT_EQ(white.size(), frameEnd.size() - 3);
+    Form1->FaceColours = false;
+    EXPECT_EQ(TraceOf([] { Form1->RenderScene(); }), Join({frameStart, white}));
+}
+
 // The missing-picture box opens in the middle of the frame, in the sphere
 // step, and frames go on being drawn behind it. When it closes, the
 // interrupted frame must not draw its figure over the last of them (on that

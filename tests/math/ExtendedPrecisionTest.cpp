@@ -14,6 +14,10 @@
 #include "tests/support/Bits.h"
 #include "tests/support/ExtendedReference.h"
 
+#if GLVIEWER_EXTENDED_MPFR
+#include <mpfr.h>
+#endif
+
 namespace {
 
 // A 64-bit significand as two doubles, hi + lo exactly: the difference of
@@ -61,6 +65,23 @@ TEST(Extended, HasTheX87ExponentRange)
     EXPECT_TRUE(std::isinf(static_cast<double>((Power(16383) * 2) / Power(16000)))) << "2^16384 overflows";
     EXPECT_EQ(static_cast<double>(Power(-16382) * Power(16000)), 0x1p-382) << "the smallest normal";
 }
+
+#if GLVIEWER_EXTENDED_MPFR
+// MPFR's exponent range is the whole process's: the x87 range is set around
+// each operation that needs it and the caller's given back.
+TEST(Extended, LeavesMpfrsExponentRangeAsItFoundIt)
+{
+    const mpfr_exp_t emin = mpfr_get_emin(), emax = mpfr_get_emax();
+    ASSERT_EQ(mpfr_set_emin(-100000), 0);
+    ASSERT_EQ(mpfr_set_emax(100000), 0);
+    const Extended v = (Power(-16400) * 3 + 1) / 7;
+    EXPECT_GT(static_cast<double>(v), 0.0);
+    EXPECT_EQ(mpfr_get_emin(), -100000);
+    EXPECT_EQ(mpfr_get_emax(), 100000);
+    mpfr_set_emin(emin);
+    mpfr_set_emax(emax);
+}
+#endif
 
 // v * 2^n in two steps, so that 2^n itself need not be finite.
 double Scaled(const Extended& v, int n) { return static_cast<double>((v * Power(n / 2)) * Power(n - n / 2)); }

@@ -37,6 +37,10 @@ pointer_names='default left_ptr arrow top_left_arrow left_arrow wait watch progr
 private_environment() {  # private_environment FOLDER
   [ -n "${GLVIEWER_PRIVATE_ENVIRONMENT:-}" ] && [ -d "$GLVIEWER_PRIVATE_ENVIRONMENT" ] && return 0
   local root=$1 name
+  # Readable by all: a test may run the viewer as another user, who reads
+  # the fonts and the pointers from here too.
+  mkdir -p "$root"
+  chmod 755 "$root"
   mkdir -p "$root/home/.config" "$root/home/.local/share" "$root/home/.cache" "$root/home/.local/state"
   mkdir -p -m 700 "$root/run"
 
@@ -55,9 +59,10 @@ private_environment() {  # private_environment FOLDER
   done
   export LANG=C.UTF-8
 
-  export HOME=$root/home
-  export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_CACHE_HOME=$HOME/.cache \
-    XDG_STATE_HOME=$HOME/.local/state XDG_RUNTIME_DIR=$root/run
+  # The configuration, data and cache folders follow the home, so that a
+  # test which gives a program another home moves them all.
+  export HOME=$root/home XDG_RUNTIME_DIR=$root/run
+  unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_STATE_HOME
 
   # The pointer theme: the only folder anyone looks in for one.
   mkdir -p "$root/icons/glviewer-test/cursors"

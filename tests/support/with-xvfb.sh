@@ -7,8 +7,9 @@ command -v Xvfb >/dev/null || { echo "with-xvfb: Xvfb is not installed (package 
 source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
 dir=$(mktemp -d)
-trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; rm -rf "$dir"' EXIT
-private_environment "$dir/environment"
+environment=$(mktemp -d)
+trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; rm -rf "$dir" "$environment"' EXIT
+private_environment "$environment"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/xvfb.log" &
 xvfb=$!
 # The server writes its display number once it takes clients.
