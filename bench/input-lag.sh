@@ -21,6 +21,7 @@ fi
 . "$root/tests/support/checks.sh"
 viewer=$1
 shift
+burst=$(dirname "$viewer")/tests/xtest_burst
 make_work
 private_runtime_dir
 now() { date +%s.%N; }
@@ -102,6 +103,9 @@ run() {  # run STORM
       local moves=()
       for i in $(seq 1 1250); do moves+=(mousemove $((cx + 100 + (i * 37) % 575)) $((cy + 100 + (i * 53) % 307)) sleep 0.004); done
       xdotool "${moves[@]}" ;;
+    burst)
+      # 100,000 moves at once through XTest: folded, they draw a handful of frames.
+      "$burst" moves 100000 "$cx" "$cy" 775 507 >/dev/null ;;
     keys)
       local keys=()
       for i in $(seq 1 2500); do keys+=(Left Right); done
@@ -119,6 +123,11 @@ run() {  # run STORM
   t=$(now)
   wait_exit "$pid" 600
   echo "  $1 storm: the last picture committed $committed after the last input, on screen after $lag s; Esc ended it after $(since "$t") s (status $status)"
+  if [ "$1" = burst ]; then
+    # What the folding saved: the moves the viewer took off the connection
+    # against the frames it committed meanwhile.
+    echo "  burst: $(grep -c 'wl_pointer@[0-9]*\.motion(' "$work/err") pointer moves received, $(grep -c ' -> wl_surface@[0-9]*\.commit()' "$work/err") frames committed"
+  fi
 }
 
 for c in "$@"; do
@@ -126,6 +135,7 @@ for c in "$@"; do
   case $c in weston) start_lag_weston ;; mutter) start_lag_mutter ;; *) false ;; esac || { echo "  $c does not start"; stop; continue; }
   run none
   run pointer
+  run burst
   run keys
   stop
 done

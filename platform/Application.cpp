@@ -22,6 +22,7 @@
 #include "platform/Form.h"
 #include "platform/ResourceLimits.h"
 #include "platform/TerminalText.h"
+#include "platform/WaylandEvents.h"
 #include "platform/X11.h"
 
 TApplication* Application = new TApplication;
@@ -218,6 +219,7 @@ void TApplication::Initialize()
     // of open windows (a closed message box must not end it either).
     QGuiApplication::setQuitOnLastWindowClosed(false);
     EndOnceWhenTheDisplayGoes();
+    ReadWaylandEventsAsTheyCome();
 }
 
 void TApplication::Adopt(TForm* form)

@@ -34,12 +34,12 @@ HWND TForm::Handle()
 
 std::string TForm::Caption() const
 {
-    return window_->title().toStdString();
+    return window_->caption().toStdString();
 }
 
 void TForm::SetCaption(const std::string& text)
 {
-    window_->setTitle(QString::fromStdString(text));
+    window_->setCaption(QString::fromStdString(text));
 }
 
 int TForm::ClientWidth() const

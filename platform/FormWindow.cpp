@@ -3,6 +3,7 @@
 #include "platform/FormWindow.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QExposeEvent>
 #include <QKeyEvent>
@@ -25,6 +26,9 @@ namespace {
 
 std::map<HWND, FormWindow*> windows;
 std::uintptr_t lastWindowHandle = 0;
+
+// Posted behind the events already queued: the waiting move is the latest by then.
+const QEvent::Type takeWaitingMove = static_cast<QEvent::Type>(QEvent::registerEventType());
 
 TShiftState ShiftFrom(Qt::KeyboardModifiers modifiers)
 {
@@ -89,6 +93,7 @@ void FormWindow::boundOnceRestored()
 FormWindow::~FormWindow()
 {
     windows.erase(handle_);
+    StopWatchingFrameMoves(this);
 }
 
 HWND FormWindow::hwnd() const
@@ -136,7 +141,7 @@ void FormWindow::followPointer()
         releasePointer();  // the user has moved it
         return;
     }
-    const QPoint target = mapToGlobal(*pointerAnchor_);
+    const QPoint target = ClientOriginOnScreen(this).value_or(mapToGlobal(QPoint(0, 0))) + *pointerAnchor_;
     if (target == pointerPlacedAt_)
         return;
     QCursor::setPos(target);
@@ -150,6 +155,29 @@ void FormWindow::releasePointer()
     pointerPlacements_.clear();
 }
 
+void FormWindow::setCaption(const QString& text)
+{
+    if (presentation && presentation->awaitingCompositor()) {
+        captionWaiting_ = text;
+        return;
+    }
+    captionWaiting_.reset();
+    setTitle(text);
+}
+
+QString FormWindow::caption() const
+{
+    return captionWaiting_ ? *captionWaiting_ : title();
+}
+
+void FormWindow::sendCaption()
+{
+    if (!captionWaiting_)
+        return;
+    setTitle(*captionWaiting_);
+    captionWaiting_.reset();
+}
+
 FormWindow* FormWindow::fromHandle(HWND hwnd)
 {
     auto it = windows.find(hwnd);
@@ -159,6 +187,7 @@ FormWindow* FormWindow::fromHandle(HWND hwnd)
 bool FormWindow::event(QEvent* event)
 {
     if (event->type() == QEvent::UpdateRequest) {
+        sendCaption();
         if (presentation)
             presentation->presentHeldFrame();
         return true;
@@ -169,6 +198,12 @@ bool FormWindow::event(QEvent* event)
                           QPlatformSurfaceEvent::SurfaceCreated;
     if (made && !fixedSize.isEmpty())
         OfferNoResizing(this);
+    if (made)
+        WatchFrameMoves(this, [this] { followPointer(); });
+    if (event->type() == takeWaitingMove) {
+        deliverWaitingMove();
+        return true;
+    }
     return QWindow::event(event);
 }
 
@@ -180,12 +215,14 @@ void FormWindow::exposeEvent(QExposeEvent*)
     followPointer();
     if (presentation)
         presentation->windowShown();
+    sendCaption();
     if (form_->OnPaint)
         Dispatch([&] { form_->OnPaint(form_); });
 }
 
 void FormWindow::keyPressEvent(QKeyEvent* event)
 {
+    deliverWaitingMove();
     releasePointer();
     const KeyDown k = TranslateKeyPress(event->key(), event->nativeScanCode(), event->modifiers());
     if (form_->OnKeyDown) {
@@ -194,11 +231,43 @@ void FormWindow::keyPressEvent(QKeyEvent* event)
     }
 }
 
+void FormWindow::keyReleaseEvent(QKeyEvent*)
+{
+    deliverWaitingMove();
+}
+
+void FormWindow::mousePressEvent(QMouseEvent*)
+{
+    deliverWaitingMove();
+}
+
+void FormWindow::mouseReleaseEvent(QMouseEvent*)
+{
+    deliverWaitingMove();
+}
+
 void FormWindow::mouseMoveEvent(QMouseEvent* event)
+{
+    const PointerMove move{event->position(), event->globalPosition(), event->modifiers()};
+    if (!waitingMove_)
+        QCoreApplication::postEvent(this, new QEvent(takeWaitingMove));
+    waitingMove_ = move;
+}
+
+void FormWindow::deliverWaitingMove()
+{
+    if (!waitingMove_)
+        return;
+    const PointerMove move = *waitingMove_;
+    waitingMove_.reset();
+    deliverMove(move);
+}
+
+void FormWindow::deliverMove(const PointerMove& move)
 {
     if (!form_->OnMouseMove)
         return;
-    const QPointF p = event->position();
+    const QPointF p = move.local;
     const int x = static_cast<int>(std::floor(p.x()));
     const int y = static_cast<int>(std::floor(p.y()));
     // While the pointer stands where the program put it, a move reported is
@@ -206,17 +275,18 @@ void FormWindow::mouseMoveEvent(QMouseEvent* event)
     // client point, and no move of the user's: the program placed it while
     // the window was hidden, where no move reached the window.
     if (pointerAnchor_) {
-        const QPointF g = event->globalPosition();
+        const QPointF g = move.global;
         const QPoint at(static_cast<int>(std::floor(g.x())), static_cast<int>(std::floor(g.y())));
         if (std::find(pointerPlacements_.begin(), pointerPlacements_.end(), at) != pointerPlacements_.end())
             return;
         releasePointer();
     }
-    Dispatch([&] { form_->OnMouseMove(form_, ShiftFrom(event->modifiers()), x, y); });
+    Dispatch([&] { form_->OnMouseMove(form_, ShiftFrom(move.modifiers), x, y); });
 }
 
 void FormWindow::wheelEvent(QWheelEvent* event)
 {
+    deliverWaitingMove();
     releasePointer();
     const int delta = event->angleDelta().y();
     if (delta == 0 || !form_->OnMouseWheel)
@@ -229,6 +299,7 @@ void FormWindow::wheelEvent(QWheelEvent* event)
 
 void FormWindow::closeEvent(QCloseEvent* event)
 {
+    deliverWaitingMove();
     // The window stays until the message loop ends; the form decides what a close does.
     event->ignore();
     form_->Close();

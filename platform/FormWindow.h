@@ -35,6 +35,14 @@ public:
     // window is made), its frames are shown through this; elsewhere none.
     std::optional<WaylandPresentation> presentation;
 
+    // The caption as the program last wrote it. Where the compositor paces
+    // the frames, a caption written while it has not yet asked for the next
+    // frame goes to it with that frame, the latest only: a caption per
+    // pointer move would fill a connection the compositor is not reading
+    // from during a burst, and no one could read the captions in between.
+    void setCaption(const QString& text);
+    QString caption() const;
+
     static FormWindow* fromHandle(HWND hwnd);
 
     // Where a hidden window's client area will stand is known only once it is
@@ -49,13 +57,33 @@ protected:
     bool event(QEvent* event) override;
     void exposeEvent(QExposeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     // Puts the fixed size's bound back once a maximised window is restored.
     void boundOnceRestored();
+    // Pointer moves queued behind one another reach the form as the latest
+    // of them: a move waits until the events already queued behind it are
+    // taken (Qt's Wayland platform hands on every move, and its X11 platform
+    // folds only those it has read together). Any other input event first
+    // delivers the move waiting before it, so the order stays.
+    struct PointerMove {
+        QPointF local;
+        QPointF global;
+        Qt::KeyboardModifiers modifiers;
+    };
+    std::optional<PointerMove> waitingMove_;
+
+    void sendCaption();
+    std::optional<QString> captionWaiting_;
+    void deliverWaitingMove();
+    void deliverMove(const PointerMove& move);
+
     void followPointer();
     void releasePointer();
     std::optional<QPoint> pointerAnchor_;  // client point

@@ -26,6 +26,8 @@ public:
     // current context is made current on the window once more (it may draw
     // to a different buffer from the one it had while hidden).
     void windowShown();
+    // A frame was shown and the compositor has not yet asked for the next.
+    bool awaitingCompositor() const { return awaitingCompositor_; }
 
 private:
     void show(QOpenGLContext& gl);

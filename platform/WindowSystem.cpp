@@ -41,6 +41,11 @@ bool TitleBarMaximisesFixedSize()
     return TheSystem() == System::Wayland;
 }
 
+bool ConnectionIsReadBeside()
+{
+    return TheSystem() == System::Wayland;
+}
+
 bool WindowsAreX11Windows()
 {
     return TheSystem() == System::X11;

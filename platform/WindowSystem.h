@@ -18,6 +18,12 @@ bool PointerCanBeMoved();
 // window of fixed size.
 bool TitleBarMaximisesFixedSize();
 
+// Qt's Wayland platform reads the compositor's connection only once its
+// user-interface thread has handed on what it read last, and a compositor
+// drops a client whose connection fills meanwhile; there the connection is
+// read beside it (WaylandEvents.cpp).
+bool ConnectionIsReadBeside();
+
 // The windows are X windows on Qt's own X connection. Other platforms
 // (offscreen) answer the same questions with a display of their own and no
 // connection.

@@ -4,6 +4,8 @@
 
 #include "platform/TerminalText.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QByteArray>
 #include <QGuiApplication>
 #include <QWindow>
 
@@ -11,10 +13,13 @@
 #include <GL/glx.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <vector>
 
 #include "platform/WindowSystem.h"
 
@@ -121,6 +126,110 @@ void OfferNoResizing(QWindow* window)
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atom->atom, atom->atom, 32, 5, v);
     xcb_flush(c);
     std::free(atom);
+}
+
+std::optional<QPoint> ClientOriginOnScreen(QWindow* window)
+{
+    QNativeInterface::QX11Application* x11 = X11();
+    if (!x11 || !window->handle())
+        return std::nullopt;
+    xcb_connection_t* c = x11->connection();
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    if (!screen)
+        return std::nullopt;
+    xcb_translate_coordinates_reply_t* at = xcb_translate_coordinates_reply(
+        c, xcb_translate_coordinates(c, static_cast<xcb_window_t>(window->winId()), screen->root, 0, 0), nullptr);
+    if (!at)
+        return std::nullopt;
+    const QPoint origin(at->dst_x, at->dst_y);
+    std::free(at);
+    // Qt's coordinates are its own device-independent pixels.
+    return origin / window->devicePixelRatio();
+}
+
+namespace {
+
+// The windows between a watched window and the root (its frame, and the
+// frame's own parents): their moves are the window's moves.
+class FrameWatcher : public QAbstractNativeEventFilter {
+public:
+    struct Watched {
+        const QWindow* owner;
+        xcb_window_t window;
+        std::function<void()> moved;
+        std::vector<xcb_window_t> ancestors;
+    };
+    std::vector<Watched> watched;
+
+    void selectAncestors(xcb_connection_t* c, Watched& w)
+    {
+        w.ancestors.clear();
+        xcb_window_t at = w.window;
+        for (int depth = 0; depth < 16; ++depth) {
+            xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, at), nullptr);
+            if (!tree)
+                break;
+            const xcb_window_t parent = tree->parent, root = tree->root;
+            std::free(tree);
+            if (parent == XCB_NONE || parent == root)
+                break;
+            const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+            xcb_change_window_attributes(c, parent, XCB_CW_EVENT_MASK, &mask);
+            w.ancestors.push_back(parent);
+            at = parent;
+        }
+        xcb_flush(c);
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        QNativeInterface::QX11Application* x11 = X11();
+        if (!x11 || type != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        const std::uint8_t kind = event->response_type & 0x7f;
+        for (Watched& w : watched) {
+            bool moved = false;
+            if (kind == XCB_REPARENT_NOTIFY &&
+                reinterpret_cast<const xcb_reparent_notify_event_t*>(event)->window == w.window) {
+                selectAncestors(x11->connection(), w);
+                moved = true;
+            } else if (kind == XCB_CONFIGURE_NOTIFY) {
+                const xcb_window_t at = reinterpret_cast<const xcb_configure_notify_event_t*>(event)->window;
+                moved = std::find(w.ancestors.begin(), w.ancestors.end(), at) != w.ancestors.end();
+            }
+            if (moved)
+                w.moved();
+        }
+        return false;  // Qt still takes every event
+    }
+};
+
+FrameWatcher* frameWatcher = nullptr;
+
+}  // namespace
+
+void WatchFrameMoves(QWindow* window, std::function<void()> moved)
+{
+    QNativeInterface::QX11Application* x11 = X11();
+    if (!x11 || !window->handle())
+        return;
+    if (!frameWatcher) {
+        frameWatcher = new FrameWatcher;
+        qGuiApp->installNativeEventFilter(frameWatcher);
+    }
+    // A window made again (its pixel format set) replaces its old native one.
+    StopWatchingFrameMoves(window);
+    frameWatcher->watched.push_back({window, static_cast<xcb_window_t>(window->winId()), std::move(moved), {}});
+    frameWatcher->selectAncestors(x11->connection(), frameWatcher->watched.back());
+}
+
+void StopWatchingFrameMoves(const QWindow* window)
+{
+    if (!frameWatcher)
+        return;
+    auto& w = frameWatcher->watched;
+    w.erase(std::remove_if(w.begin(), w.end(), [window](const auto& x) { return x.owner == window; }), w.end());
 }
 
 std::optional<bool> GlxConfigExists(const GlxRequest& r)

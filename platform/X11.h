@@ -2,7 +2,10 @@
 // Deliberately not: any other window system; there every function answers "not known".
 #pragma once
 
+#include <functional>
 #include <optional>
+
+#include <QPoint>
 
 class QWindow;
 
@@ -20,6 +23,19 @@ void EndOnceWhenTheDisplayGoes();
 // Sends Qt's requests to the X server now, for a change that must be seen
 // while the event loop is held up. Nothing where the windows are not X windows.
 void FlushX11();
+
+// Where the X server has the window's client area on the screen. Qt learns a
+// move only from the window manager's notices, and some managers (Weston's
+// Xwayland one) send none when they frame the window. None where the windows
+// are not X windows.
+std::optional<QPoint> ClientOriginOnScreen(QWindow* window);
+
+// Calls MOVED whenever the window manager moves the frame around the window
+// (or puts the window into another frame); the window itself is told
+// nothing then by managers that send no notice of their own. Nothing where
+// the windows are not X windows.
+void WatchFrameMoves(QWindow* window, std::function<void()> moved);
+void StopWatchingFrameMoves(const QWindow* window);
 
 struct GlxRequest {
     int colourBitsPerChannel;

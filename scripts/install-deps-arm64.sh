@@ -13,7 +13,7 @@ packages=(
   libgl-dev:arm64 libglu1-mesa-dev:arm64 libgl1-mesa-dri:arm64
   libjpeg62-turbo-dev:arm64
   libgtest-dev:arm64 libgmock-dev:arm64
-  libmpfr-dev:arm64 libx11-dev:arm64 libxcb1-dev:arm64 libxfixes-dev:arm64 libegl-dev:arm64 qt6-wayland:arm64
+  libmpfr-dev:arm64 libx11-dev:arm64 libxcb1-dev:arm64 libxfixes-dev:arm64 libxtst-dev:arm64 libwayland-dev:arm64 qt6-base-private-dev:arm64 libegl-dev:arm64 qt6-wayland:arm64
   # Native programs the tests use: the X server and the tools they drive it with
   xvfb xauth xdotool x11-utils imagemagick libjpeg-turbo-progs fonts-dejavu-core
   weston openbox

@@ -21,6 +21,9 @@ run=(
   qt6-base-dev qt6-qpa-plugins qt6-wayland
   libgl-dev libglu1-mesa-dev libgl1-mesa-dri libjpeg62-turbo-dev
   libx11-dev libxcb1-dev
+  # Reading the Wayland compositor's events beside Qt (libwayland's client
+  # library, and Qt's native interface that hands out its connection)
+  libwayland-dev qt6-base-private-dev
   # The one extended-precision arithmetic on every processor
   libmpfr-dev
   fonts-dejavu-core
@@ -32,7 +35,7 @@ run=(
 # the installation and packaging tests check with.
 tests=(
   libgtest-dev libgmock-dev
-  xvfb xauth xdotool x11-utils imagemagick libjpeg-turbo-progs libxfixes-dev
+  xvfb xauth xdotool x11-utils imagemagick libjpeg-turbo-progs libxfixes-dev libxtst-dev
   weston openbox
   # The compositors and window managers of the common desktops, a session bus
   # for the ones that want one, the EGL headers of the call trace and Qt's

@@ -4,7 +4,8 @@
 # other in this X server: the start-up pointer stands on the client centre
 # wherever the window came to stand, so that the first one-pixel move leaves
 # the camera where start-up put it; the same with -qwindowgeometry; and the
-# window offers moving, minimising and closing, not resizing or maximising.
+# window offers moving, minimising and closing, not resizing or maximising;
+# and the start-up pointer under Weston's window manager for Xwayland.
 # Usage: window-managers.sh GLVIEWER   (DISPLAY must name the X server)
 set -u
 support=$(cd "$(dirname "$0")/../support" && pwd)
@@ -73,4 +74,39 @@ for name in ${WMS:-fluxbox twm i3 awesome}; do
   stop_wm
 done
 one_run "no window manager" -qwindowgeometry 300x200+10+10
+
+# Weston's own window manager for its Xwayland server frames the window and
+# then moves the frame without a word to the window (no synthetic configure
+# notice); the pointer still ends on the client centre. Weston's pointer
+# stands off every X window meanwhile, so Xwayland has the pointer where the
+# program put it.
+xwayland_display() {
+  xwayland=$(sed -n 's/.*listening on display \(:[0-9][0-9]*\).*/\1/p' "$work/weston.log" | head -n 1)
+  [ -n "$xwayland" ]
+}
+if command -v weston >/dev/null && command -v Xwayland >/dev/null; then
+  private_runtime_dir
+  printf '[core]\nxwayland=true\n[shell]\nanimation=none\nclose-animation=none\nstartup-animation=none\nfocus-animation=none\n' \
+    >"$work/weston-xwayland.ini"
+  HOME=$work weston --backend=x11-backend.so --use-pixman --width=1280 --height=900 --socket=wm-xwayland \
+    --config="$work/weston-xwayland.ini" --idle-time=0 --log="$work/weston.log" >"$work/weston.out" 2>&1 &
+  weston=$!
+  if within 20 xwayland_display; then
+    (export DISPLAY=$xwayland XCURSOR_THEME=Adwaita XCURSOR_SIZE=24
+     start_in "$work" "$viewer" || { echo "  no window under Weston's Xwayland" >&2; exit 1; }
+     within 10 on_centre
+     echo "  Weston's Xwayland: client area at $(client_origin), pointer at $(pointer)"
+     on_centre
+     placed=$?
+     kill "$pid"
+     wait "$pid" 2>/dev/null
+     exit $placed)
+    check "Weston's Xwayland: the start-up pointer is on the client centre" test $? -eq 0
+  else
+    cat "$work/weston.log" >&2
+    check "Weston starts with Xwayland" false
+  fi
+  kill "$weston"
+  wait "$weston" 2>/dev/null
+fi
 summary

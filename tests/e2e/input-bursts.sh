@@ -1,0 +1,204 @@
+#!/usr/bin/env bash
+# Bursts of input far faster than any device, sent by the test through XTest
+# (tests/support/xtest-burst.c), into the real glviewer on X11 and as a
+# native Wayland client of a nested Weston and a nested mutter:
+# - every key press is applied exactly once, none lost, none repeated: an odd
+#   number of E presses leaves the faces white, and as many Left as Right
+#   presses, each in a burst of its own, give the picture before them again
+#   (a press lost or added turns the figure by 3 degrees); each burst ends
+#   with a 1, whose light switch shows only once the burst is handled;
+# - the viewer stays connected through them (a compositor drops a client that
+#   does not read its events);
+# - after a burst of pointer moves ending on the client centre, queued moves
+#   fold into the latest: the picture is the first frame's (up to the camera
+#   distance's rounding), and an Esc sent right after the burst ends the run
+#   at most twice as late as after the same burst on X11 in the same X
+#   server, plus 1 s (a viewer that drew every queued move took half a minute).
+# Usage: input-bursts.sh GLVIEWER XTEST-BURST [KEYS]   (DISPLAY names the X
+# server; the key bursts are 5 x KEYS presses, 10,000 unless KEYS is given,
+# the pointer burst 50 x KEYS moves)
+set -u
+support=$(cd "$(dirname "$0")/../support" && pwd)
+. "$support/checks.sh"
+needs weston
+needs mutter
+needs dbus-run-session
+viewer=$(realpath "$1")
+burst=$(realpath "$2")
+count=$((5 * ${3:-2000}))
+moves=$((50 * ${3:-2000}))
+make_work
+cd "$work" || exit 2
+# What the compositors and the viewer would otherwise take from the machine.
+mkdir -p "$work/home"
+export HOME=$work/home XCURSOR_THEME=Adwaita XCURSOR_SIZE=24 LC_ALL=C.UTF-8
+unset XDG_CONFIG_HOME XDG_DATA_HOME DBUS_SESSION_BUS_ADDRESS
+now() { date +%s%N; }
+ms_since() { echo $((($(now) - $1) / 1000000)); }
+
+output_origin() {
+  read -r ox oy < <(xwininfo -id "$output" | sed -n 's/^ *Absolute upper-left [XY]: *//p' | paste -sd ' ')
+}
+# The client area: the black rectangle of the window's size on the output
+# (sets cx cy), and where the output stands on the screen (sets ox oy).
+find_client() {
+  import -window "$output" "$work/o.png" 2>/dev/null || return 1
+  output_origin
+  local box
+  box=$(convert "$work/o.png" -fill white +opaque black -morphology Close Square:4 -format '%@' info: 2>/dev/null)
+  [[ $box =~ ^775x507\+([0-9]+)\+([0-9]+)$ ]] || return 1
+  cx=${BASH_REMATCH[1]} cy=${BASH_REMATCH[2]}
+}
+x11_client() {
+  output=$(visible_window '^OpenGL ') || return 1
+  cx=0 cy=0
+  output_origin
+}
+client_shot() {  # client_shot NAME, once two successive pictures are equal
+  import -window "$output" "$work/o1.png" && import -window "$output" "$work/o2.png" &&
+    equals "$(compare -metric AE "$work/o1.png" "$work/o2.png" null: 2>&1)" 0 &&
+    convert "$work/o2.png" -crop "775x507+$cx+$cy" +repage "$work/$1.png"
+}
+# The right slanted face: white while E's plain faces are shown, blue otherwise.
+face_is() {  # face_is white|blue
+  import -window "$output" "$work/w.png" 2>/dev/null || return 1
+  if [ "$1" = white ]; then
+    is_colour "$work/w.png" $((cx + 440)) $((cy + 300)) '[ $r -gt 150 ] && [ $r -eq $g ] && [ $g -eq $b ]'
+  else
+    is_colour "$work/w.png" $((cx + 440)) $((cy + 300)) '[ $b -gt 150 ] && [ $r -lt 100 ]'
+  fi
+}
+shows() {  # shows NAME REFERENCE [FUZZ]: with FUZZ, up to 1 in 1,000 pixels further off
+  local off
+  client_shot "$1" || return 1
+  off=$(compare -metric AE -fuzz "${3:-0}" "$work/$2.png" "$work/$1.png" null: 2>&1)
+  if [ -n "${3:-}" ]; then
+    [[ $off =~ ^[0-9]+$ ]] && [ "$off" -le $((775 * 507 / 1000)) ] || { echo "  $off pixels off" >&2; return 1; }
+  else
+    equals "$off" 0
+  fi
+}
+changed() {  # changed NAME REFERENCE: the stable picture NAME differs from REFERENCE
+  client_shot "$1" && differ "$work/$1.png" "$work/$2.png"
+}
+running() { kill -0 "$pid" 2>/dev/null || { echo "  the viewer ended; it said:" >&2; sed 's/^/    /' "$work/err" >&2; return 1; }; }
+
+declare -A x11_lag=()
+keeps_up() {  # keeps_up NAME LAG
+  if [ "$1" = x11 ]; then
+    x11_lag[esc]=$2
+    return
+  fi
+  local bound=$((2 * ${x11_lag[esc]:-0} + 1000 * wait_scale))
+  [ "$2" -le "$bound" ] || { echo "  $2 ms; X11 took ${x11_lag[esc]:-?} ms, so at most $bound ms" >&2; return 1; }
+}
+
+bursts() {  # bursts NAME [SOCKET]   (x11 and no socket: this X server)
+  local name=$1 t lag said
+  xdotool mousemove 1279 1023
+  if [ "$name" = x11 ]; then
+    "$viewer" >"$work/out" 2>"$work/err" &
+    pid=$!
+    check "$name: the window appears" within 20 x11_client || return
+  else
+    env WAYLAND_DISPLAY="$2" QT_QPA_PLATFORM=wayland "$viewer" >"$work/out" 2>"$work/err" &
+    pid=$!
+    check "$name: the window appears" within 20 find_client || return
+  fi
+  xdotool windowfocus --sync "$output" 2>/dev/null
+  xdotool mousemove $((ox + cx + 387)) $((oy + cy + 253))
+  within 10 client_shot "$name-first"
+
+  # The pictures a burst must end on, each made by single presses first. A
+  # burst is followed by 1 (light 0 off), so its picture can only be shown
+  # once every press before it has been handled.
+  xdotool key 1
+  check "$name: 1 switches light 0 off" within 10 changed "$name-dark" "$name-first"
+  xdotool key 1 e
+  check "$name: E draws the faces white" within 10 face_is white
+  within 10 client_shot "$name-white"
+  xdotool key 1
+  check "$name: 1 switches light 0 off over the white faces" within 10 changed "$name-white-dark" "$name-white"
+  xdotool key 1 e
+  check "$name: E and 1 twice give the first frame again" within 10 shows "$name-again" "$name-first"
+
+  said=$("$burst" keys e $((count + 1)))
+  xdotool key 1
+  echo "$name: $((count + 1)) E presses, $said"
+  check "$name: after $((count + 1)) E presses the faces are white" within 120 shows "$name-e" "$name-white-dark"
+  check "$name: the viewer stays connected" running
+  running 2>/dev/null || return
+  xdotool key 1 e
+
+  said=$("$burst" keys Right "$count")
+  echo "$name: $count Right presses, $said"
+  said=$("$burst" keys Left "$count")
+  echo "$name: $count Left presses, $said"
+  xdotool key 1
+  check "$name: as many Left as Right presses give the picture before them" within 120 shows "$name-arrows" "$name-dark"
+  check "$name: the viewer stays connected" running
+  running 2>/dev/null || return
+  xdotool key 1
+
+  said=$("$burst" moves "$moves" $((ox + cx)) $((oy + cy)) 775 507)
+  xdotool key Escape
+  t=$(now)
+  wait_exit "$pid" 300
+  lag=$(ms_since "$t")
+  echo "$name: $moves pointer moves, $said; an Esc right after them ends the run $lag ms after it was sent"
+  check "$name: Esc after a pointer burst ends the run as fast as on X11" keeps_up "$name" "$lag"
+  check "$name: with status 0" exited_with 0
+}
+
+# The pointer moves fold into the latest: their last, the centre, gives the first frame.
+folds() {  # folds NAME [SOCKET]
+  local name=$1
+  xdotool mousemove 1279 1023
+  if [ "$name" = x11 ]; then
+    "$viewer" >"$work/out" 2>"$work/err" &
+    pid=$!
+    within 20 x11_client || return
+  else
+    env WAYLAND_DISPLAY="$2" QT_QPA_PLATFORM=wayland "$viewer" >"$work/out" 2>"$work/err" &
+    pid=$!
+    within 20 find_client || return
+  fi
+  xdotool windowfocus --sync "$output" 2>/dev/null
+  xdotool mousemove $((ox + cx + 387)) $((oy + cy + 253))
+  within 10 client_shot "$name-first"
+  "$burst" moves "$moves" $((ox + cx)) $((oy + cy)) 775 507 >/dev/null
+  xdotool key e
+  check "$name: after $moves pointer moves the E is shown" within 120 face_is white
+  xdotool key e
+  check "$name: the last move, on the centre, gives the first frame" within 120 shows "$name-moved" "$name-first" 1%
+  xdotool key Escape
+  wait_exit "$pid" 60
+}
+
+run_under() {  # run_under COMPOSITOR
+  case $1 in
+    x11) bursts x11; folds x11 ;;
+    weston)
+      if start_weston input-bursts 1024 768; then
+        local weston=$!
+        bursts weston input-bursts
+        folds weston input-bursts
+        kill "$weston"
+        wait "$weston" 2>/dev/null
+      else
+        check "Weston starts" false
+      fi ;;
+    mutter)
+      if start_mutter input-bursts-mutter; then
+        bursts mutter input-bursts-mutter
+        folds mutter input-bursts-mutter
+        stop_mutter
+      else
+        check "mutter starts" false
+      fi ;;
+  esac
+}
+run_under x11
+run_under weston
+run_under mutter
+summary

@@ -1,0 +1,71 @@
+/* Sends a burst of input to the X server as fast as XTest takes it: the
+ * user's hand at a rate no device reaches. Prints how long the sending took.
+ *   xtest-burst keys KEYSYM COUNT     COUNT presses and releases of the key
+ *   xtest-burst moves COUNT X Y W H   COUNT pointer moves over the rectangle
+ *                                     (screen pixels), on a different point
+ *                                     each time, ending on its centre
+ * Every request is sent before the server is asked once to confirm them. */
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+
+static double Now(void)
+{
+    struct timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return (double)t.tv_sec + (double)t.tv_nsec / 1e9;
+}
+
+static int Usage(void)
+{
+    fprintf(stderr, "usage: xtest-burst keys KEYSYM COUNT | moves COUNT X Y W H\n");
+    return 2;
+}
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+        return Usage();
+    Display* display = XOpenDisplay(NULL);
+    if (!display) {
+        fprintf(stderr, "xtest-burst: no X server\n");
+        return 1;
+    }
+    int event, error, major, minor;
+    if (!XTestQueryExtension(display, &event, &error, &major, &minor)) {
+        fprintf(stderr, "xtest-burst: the X server has no XTest\n");
+        return 1;
+    }
+    const double start = Now();
+    long count = 0;
+    if (strcmp(argv[1], "keys") == 0 && argc == 4) {
+        const KeySym sym = XStringToKeysym(argv[2]);
+        const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(display, sym);
+        count = atol(argv[3]);
+        if (code == 0 || count < 0)
+            return Usage();
+        for (long i = 0; i < count; ++i) {
+            XTestFakeKeyEvent(display, code, True, CurrentTime);
+            XTestFakeKeyEvent(display, code, False, CurrentTime);
+        }
+    } else if (strcmp(argv[1], "moves") == 0 && argc == 7) {
+        count = atol(argv[2]);
+        const int x = atoi(argv[3]), y = atoi(argv[4]), w = atoi(argv[5]), h = atoi(argv[6]);
+        if (count < 1 || w < 2 || h < 2)
+            return Usage();
+        const int screen = DefaultScreen(display);
+        for (long i = 1; i < count; ++i)
+            XTestFakeMotionEvent(display, screen, x + (int)((i * 37) % w), y + (int)((i * 53) % h), CurrentTime);
+        XTestFakeMotionEvent(display, screen, x + w / 2, y + h / 2, CurrentTime);
+    } else {
+        return Usage();
+    }
+    XSync(display, False);
+    printf("%ld sent in %.3f s\n", count, Now() - start);
+    XCloseDisplay(display);
+    return 0;
+}
