@@ -35,10 +35,10 @@ constexpr std::uint64_t MiB = std::uint64_t{1} << 20;
 constexpr std::uint64_t BaseAddressSpace = 256 * MiB;
 constexpr std::uint64_t BaseData = 32 * MiB;
 
-// The threads that the toolkit starts (the X event reader, the session bus,
-// the accessibility bridge's) and a spare: without each of them it waits for
-// ever.
-constexpr int ToolkitThreads = 4;
+// The threads that the toolkit and the driver start besides the renderer's:
+// X11's event reader or Wayland's two, the session bus's (for accessibility;
+// without it Qt waits for ever), Mesa's shader cache writer, and a spare.
+constexpr int ToolkitThreads = 5;
 
 // Mesa's software renderer starts two threads for every one it is allowed
 // (the rasterizer's and the compute shaders'), at most this many each.
