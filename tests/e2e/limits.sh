@@ -30,8 +30,12 @@ chmod 711 "$work"
 chmod 755 "$work/pictures"
 mkdir -p -m 700 "$work/user"
 if [ "$(id -u)" = 0 ]; then
+  # Drawn at random from a wide range: runs of this test at the same time
+  # (another build's suite) must not share the user, whose every process
+  # would count against the other's limit.
   uid=
-  for candidate in $(seq 61000 61999); do
+  for _ in $(seq 100); do
+    candidate=$((200000 + (RANDOM * 32768 + RANDOM) % 1000000000))
     if ! getent passwd "$candidate" >/dev/null && ! pgrep -U "$candidate" >/dev/null; then
       uid=$candidate
       break
