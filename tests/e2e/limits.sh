@@ -49,6 +49,12 @@ else
   as_user=(unshare --user --map-root-user)
 fi
 as_user+=(env HOME="$work/user" XDG_RUNTIME_DIR="$work/user")
+# That user may not reach the build folder (a checkout in root's home, which
+# only root may enter): it runs a copy of the viewer in the run's folder.
+if ! "${as_user[@]}" test -x "$viewer"; then
+  install -m 755 "$viewer" "$work/glviewer"
+  viewer=$work/glviewer
+fi
 "${as_user[@]}" test -x "$viewer" || { echo "'${as_user[*]}' cannot run $viewer" >&2; exit 2; }
 
 # One case: KIND (as, data, nproc), VALUE (MiB, or processes), PROCESSORS (all, or a taskset list).
