@@ -167,10 +167,13 @@ sway_states() {
   swaymsg -s "$ipc" "$for floating disable" >/dev/null
   tiled() { find_box && [ "$cx $cy" != "$floating_at" ] && [ "$cw" -ge 775 ] && [ "$ch" -ge 507 ]; }
   check "sway: tiled, the window stands in the tile, its client area whole" within 10 tiled
-  # Back on whole pixels, as at the start (sway centres a window it floats).
+  # Back on whole pixels, as at the start (sway centres a window it floats,
+  # and may centre it again once the window has its own size back, so the
+  # picture is looked for where the window stands each time).
   swaymsg -s "$ipc" "$for floating enable, move position 100 100" >/dev/null
   check "sway: floating again, the window has its own size again" within 10 find_client
-  check "sway: floating again, the turned frame" within 10 shows_frame sway-floating x11-turned
+  found_and_shows() { find_client && shows_frame "$@"; }
+  check "sway: floating again, the turned frame" within 10 found_and_shows sway-floating x11-turned
   check "sway: the viewer went on through every state" kill -0 "$pid"
 }
 backdrop_shown() {
