@@ -136,6 +136,10 @@ shows_frame() {  # shows_frame NAME REFERENCE
   n=$(off_by_more "$2" "$1")
   [[ $n =~ ^[0-9]+$ ]] && [ "$n" -le $((775 * 507 / 1000)) ] && equals "$(background_seen "$1")" 0
 }
+# The same, the client area looked for again at each try: a window that sway
+# floats is centred first and then moved, and the box of its first place
+# would be taken for the last one.
+found_and_shows() { find_client && shows_frame "$@"; }  # found_and_shows NAME REFERENCE
 background_seen() {  # pixels of the background colour in picture NAME
   convert "$work/$1.png" -fill black +opaque "#$colour" -fill white -opaque "#$colour" -format '%[fx:int(mean*w*h+0.5)]' info:
 }
@@ -159,7 +163,7 @@ sway_states() {
   check "sway: full screen, the client area fills the output, the picture at its lower left" within 10 fills_output
   swaymsg -s "$ipc" "$for fullscreen disable" >/dev/null
   check "sway: out of full screen, the window has its own size again" within 10 find_client
-  check "sway: out of full screen, the turned frame" within 10 shows_frame sway-restored x11-turned
+  check "sway: out of full screen, the turned frame" within 10 found_and_shows sway-restored x11-turned
   # Tiled, the size sway gives is a hint that the window's fixed bounds may
   # decline (Qt 6.4 keeps the fixed size, which sway centres in the tile;
   # Qt 6.8 takes the tile's size): either way the picture is there, whole.
@@ -172,7 +176,6 @@ sway_states() {
   # picture is looked for where the window stands each time).
   swaymsg -s "$ipc" "$for floating enable, move position 100 100" >/dev/null
   check "sway: floating again, the window has its own size again" within 10 find_client
-  found_and_shows() { find_client && shows_frame "$@"; }
   check "sway: floating again, the turned frame" within 10 found_and_shows sway-floating x11-turned
   check "sway: the viewer went on through every state" kill -0 "$pid"
 }
