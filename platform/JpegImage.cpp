@@ -36,16 +36,17 @@ constexpr long LibjpegMemoryLimit = static_cast<long>(2 * TJPEGImage::MaxPicture
 // walks its band of coefficients in every block of its components' whole
 // picture, so a file that repeats a scan would keep the viewer busy for
 // minutes. A scan's work is its blocks times its band's width (64 for a
-// sequential scan): a scan over all 63 AC coefficients of noise costs some
-// sixty times a DC scan, so blocks alone let a file repeat its widest scans
+// sequential scan), twice that for a refinement of AC coefficients, which
+// reads a correction for every coefficient already there besides the new
+// ones: over noise a refinement of all 63 AC coefficients costs more than a
+// hundred DC scans, so blocks alone let a file repeat its costliest scan
 // until its work was nearly three times the picture's. A real file walks as
 // much as the usual progression of that picture does (the one cjpeg,
 // jpegtran, ImageMagick and most others write: ten scans over its components
-// at their own sampling, in bands of 1, 5, 58 and 63). A file may walk twice
-// that, so that hostile work stays within the genuine picture's decoding
-// again, and any file a few milliseconds' worth of work (MinScanWork: 100
-// scans of the usual progression's average band over a picture of 160 x 160
-// or so), so that small pictures keep their 100 scans.
+// at their own sampling). A file may walk twice that, so that hostile work
+// stays within the genuine picture's decoding again, and any file a few
+// milliseconds' worth of work (MinScanWork: 100 scans of an average band over
+// a picture of 160 x 160 or so), so that small pictures keep their 100 scans.
 constexpr std::uint64_t ScanWorkFactor = 2;
 constexpr std::uint64_t MinScanWork = MaxPlaneBlocks / 16 * 32;
 
@@ -113,7 +114,7 @@ void ErrorExit(j_common_ptr cinfo)
 }
 
 // The coefficients that one row of iMCUs of the current scan walks: its
-// blocks times its band's width.
+// blocks times its band's width, twice that for an AC refinement.
 std::uint64_t WorkPerRow(j_decompress_ptr cinfo)
 {
     std::uint64_t blocks;
@@ -123,8 +124,11 @@ std::uint64_t WorkPerRow(j_decompress_ptr cinfo)
     } else {
         blocks = static_cast<std::uint64_t>(cinfo->MCUs_per_row) * static_cast<std::uint64_t>(cinfo->blocks_in_MCU);
     }
-    const int band = cinfo->progressive_mode ? std::clamp(cinfo->Se - cinfo->Ss + 1, 1, 64) : 64;
-    return blocks * static_cast<std::uint64_t>(band);
+    if (!cinfo->progressive_mode)
+        return blocks * 64;
+    const int band = std::clamp(cinfo->Se - cinfo->Ss + 1, 1, 64);
+    const int refinement = cinfo->Ah != 0 && cinfo->Ss != 0 ? 2 : 1;
+    return blocks * static_cast<std::uint64_t>(band * refinement);
 }
 
 // Whether the first scan's data has ended (its decoder has met a marker other
@@ -187,10 +191,11 @@ void Attach(jpeg_decompress_struct& cinfo, Guard& g)
 // The coefficients that the usual progression of this picture walks, counted
 // as Monitor counts them: libjpeg's jpeg_simple_progression, which cjpeg,
 // jpegtran and ImageMagick use. Its colour script walks all components
-// together twice in DC scans (a band of 1), the luminance in bands of 5, 58,
-// 63 and 63 and each chrominance plane twice in bands of 63; for other
-// pictures, all components together twice in DC scans and each of them in
-// bands of 5, 58, 63 and 63. Valid once the header is read.
+// together twice in DC scans (a band of 1), the luminance in bands of 5 and
+// 58 and in two refinements of 63, and each chrominance plane in a band of
+// 63 and a refinement of it; for other pictures, all components together
+// twice in DC scans and each of them as the luminance. Valid once the header
+// is read.
 std::uint64_t UsualProgressionWork(j_decompress_ptr cinfo)
 {
     const std::uint64_t rows = cinfo->total_iMCU_rows;
@@ -211,7 +216,7 @@ std::uint64_t UsualProgressionWork(j_decompress_ptr cinfo)
     const bool colourScript = cinfo->num_components == 3 && cinfo->jpeg_color_space == JCS_YCbCr;
     std::uint64_t work = 2 * together;
     for (int c = 0; c < cinfo->num_components; ++c)
-        work += (colourScript && c > 0 ? 2 * 63 : 5 + 58 + 63 + 63) * single[c];
+        work += (colourScript && c > 0 ? 63 + 2 * 63 : 5 + 58 + 2 * 63 + 2 * 63) * single[c];
     return work;
 }
 
