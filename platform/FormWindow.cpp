@@ -293,7 +293,13 @@ void FormWindow::deliverMove(const PointerMove& move)
     if (pointerAnchor_) {
         const QPointF g = move.global;
         const QPoint at(static_cast<int>(std::floor(g.x())), static_cast<int>(std::floor(g.y())));
-        if (std::find(pointerPlacements_.begin(), pointerPlacements_.end(), at) != pointerPlacements_.end())
+        // Qt's idea of where the window stands can lag behind the server's
+        // while a window manager frames it, so the pointer's own position
+        // is asked too.
+        const auto placed = [this](QPoint p) {
+            return std::find(pointerPlacements_.begin(), pointerPlacements_.end(), p) != pointerPlacements_.end();
+        };
+        if (placed(at) || placed(QCursor::pos()))
             return;
         releasePointer();
     }
