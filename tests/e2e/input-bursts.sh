@@ -169,6 +169,8 @@ folds() {  # folds NAME [SOCKET]
   within 10 client_shot "$name-first"
   "$burst" moves "$moves" $((ox + cx)) $((oy + cy)) 775 507 >/dev/null
   xdotool key e
+  check "$name: the viewer stays connected through $moves pointer moves" running
+  running 2>/dev/null || return
   check "$name: after $moves pointer moves the E is shown" within 120 face_is white
   xdotool key e
   check "$name: the last move, on the centre, gives the first frame" within 120 shows "$name-moved" "$name-first" 1%
