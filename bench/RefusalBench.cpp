@@ -102,6 +102,19 @@ void Genuine(const std::string& dir, const Timed& t, int& made)
     Register(name, dir + "/" + file + ".jpg");
 }
 
+// Noise, the costliest picture of its size to decode (every coefficient of
+// every scan is there), with 20 more copies of its last scan (all AC
+// coefficients of the luminance), against the same picture as cjpeg wrote it.
+void NoisePair(const std::string& dir)
+{
+    const std::string genuine = dir + "/noise-8192.jpg", hostile = dir + "/noise-8192-20-scans.jpg";
+    fixtures::Make("{ printf 'P6\\n8192 8192\\n255\\n'; head -c 201326592 /dev/urandom; } | cjpeg -progressive -outfile '" +
+                   genuine + "'");
+    fixtures::WriteFile(hostile, fixtures::WithRepeatedLastScan(fixtures::ReadFile(genuine), 20));
+    Register("noise 8192x8192 progressive", genuine);
+    Register("noise 8192x8192 with 20 copies of its last scan", hostile);
+}
+
 void Add(std::vector<Timed>& timed, const std::string& name, const std::string& path)
 {
     Register(name, path);
@@ -128,6 +141,7 @@ int main(int argc, char** argv)
                         std::string(GLVIEWER_FUZZ_FINDINGS) + "/" + e->d_name);
             ::closedir(d);
         }
+        NoisePair(dir);
         int made = 0;
         for (const Timed& t : timed)
             if (t.width > 0 && static_cast<std::uint64_t>(t.width) * t.height * 4 <= TJPEGImage::MaxPictureBytes)
@@ -146,6 +160,12 @@ int main(int argc, char** argv)
             Summary("%s / a genuine %d x %d picture of its kind (%s; medians): %.3f x (%.0f ms / %.0f ms)",
                     t.name.c_str(), t.width, t.height, t.kind.empty() ? "greyscale" : t.kind.c_str(), h / g, h, g);
     }
+    const double noise = reporter.Median("noise 8192x8192 progressive"),
+                 noisier = reporter.Median("noise 8192x8192 with 20 copies of its last scan");
+    if (noise > 0 && noisier > 0)
+        Summary("noise 8192 x 8192 with 20 copies of its last scan / the same noise as written (medians): %.3f x "
+                "(%.0f ms / %.0f ms)",
+                noisier / noise, noisier, noise);
     benchmark::Shutdown();
     fixtures::RemoveTree(dir);
     return 0;

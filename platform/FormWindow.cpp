@@ -42,6 +42,21 @@ TShiftState ShiftFrom(Qt::KeyboardModifiers modifiers)
     return shift;
 }
 
+// The client pixel a pointer position lies on. Qt reports positions in its
+// device-independent pixels; at a fractional scale a screen pixel straddles
+// two of them, so the screen pixel the pointer is on counts by its centre,
+// and the window's last screen pixel, which reaches past the client area's
+// last pixel, counts as that one. At a whole scale this is the position
+// rounded down, as ever.
+int ClientPixel(qreal at, qreal ratio, int extent)
+{
+    // The tiny allowance takes back the rounding of Qt's division by the ratio.
+    const qreal screen = std::floor(at * ratio + 1e-6);
+    const int pixel = static_cast<int>(std::floor((screen + 0.5) / ratio));
+    const bool inside = screen >= 0 && screen < std::round(extent * ratio);
+    return inside ? std::min(pixel, extent - 1) : pixel;
+}
+
 }  // namespace
 
 FormWindow::FormWindow(TForm* form)
@@ -268,8 +283,9 @@ void FormWindow::deliverMove(const PointerMove& move)
     if (!form_->OnMouseMove)
         return;
     const QPointF p = move.local;
-    const int x = static_cast<int>(std::floor(p.x()));
-    const int y = static_cast<int>(std::floor(p.y()));
+    const qreal ratio = devicePixelRatio();
+    const int x = ClientPixel(p.x(), ratio, width());
+    const int y = ClientPixel(p.y(), ratio, height());
     // While the pointer stands where the program put it, a move reported is
     // the window's arriving under it, or the pointer's going back onto its
     // client point, and no move of the user's: the program placed it while
@@ -277,7 +293,13 @@ void FormWindow::deliverMove(const PointerMove& move)
     if (pointerAnchor_) {
         const QPointF g = move.global;
         const QPoint at(static_cast<int>(std::floor(g.x())), static_cast<int>(std::floor(g.y())));
-        if (std::find(pointerPlacements_.begin(), pointerPlacements_.end(), at) != pointerPlacements_.end())
+        // Qt's idea of where the window stands can lag behind the server's
+        // while a window manager frames it, so the pointer's own position
+        // is asked too.
+        const auto placed = [this](QPoint p) {
+            return std::find(pointerPlacements_.begin(), pointerPlacements_.end(), p) != pointerPlacements_.end();
+        };
+        if (placed(at) || placed(QCursor::pos()))
             return;
         releasePointer();
     }

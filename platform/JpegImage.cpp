@@ -32,16 +32,23 @@ constexpr std::uint64_t MaxPlaneBlocks = MaxPicturePixels / 64;
 // planes), so that a huge picture fails instead of exhausting memory.
 constexpr long LibjpegMemoryLimit = static_cast<long>(2 * TJPEGImage::MaxPictureBytes);
 
-// The coefficient blocks that all scans of one file may walk together: each
-// scan walks its components' whole picture, so a file that repeats a scan
-// thousands of times would keep the viewer busy for minutes. A real file walks
-// its blocks as often as the usual progression of that picture does (the one
-// cjpeg, jpegtran, ImageMagick and most others write): ten scans over its
-// components at their own sampling. A file may walk twice that, and any file
-// a few milliseconds' worth of blocks (MinScanBlocks: 100 scans over a
-// picture of 160 x 160 or so), so that small pictures keep their 100 scans.
+// The coefficients that all scans of one file may walk together: each scan
+// walks its band of coefficients in every block of its components' whole
+// picture, so a file that repeats a scan would keep the viewer busy for
+// minutes. A scan's work is its blocks times its band's width (64 for a
+// sequential scan), twice that for a refinement of AC coefficients, which
+// reads a correction for every coefficient already there besides the new
+// ones: over noise a refinement of all 63 AC coefficients costs more than a
+// hundred DC scans, so blocks alone let a file repeat its costliest scan
+// until its work was nearly three times the picture's. A real file walks as
+// much as the usual progression of that picture does (the one cjpeg,
+// jpegtran, ImageMagick and most others write: ten scans over its components
+// at their own sampling). A file may walk twice that, so that hostile work
+// stays within the genuine picture's decoding again, and any file a few
+// milliseconds' worth of work (MinScanWork: 100 scans of an average band over
+// a picture of 160 x 160 or so), so that small pictures keep their 100 scans.
 constexpr std::uint64_t ScanWorkFactor = 2;
-constexpr std::uint64_t MinScanBlocks = MaxPlaneBlocks / 16;
+constexpr std::uint64_t MinScanWork = MaxPlaneBlocks / 16 * 32;
 
 // A file whose data ends while its first scan is still near the start of a
 // huge picture describes almost nothing of it; making up the rest costs as
@@ -57,7 +64,7 @@ constexpr std::uint64_t MaxMadeUpPixels = MaxPicturePixels / 4;
 #ifndef GLVIEWER_MAX_PICTURE_BYTES
 // The bounds the viewer ships with, which its tests measure.
 static_assert(TJPEGImage::MaxPictureBytes == 256ull << 20 && LibjpegMemoryLimit == 512L << 20 &&
-              MinScanBlocks == 64ull << 10 && MaxMadeUpPixels == 16ull << 20);
+              MinScanWork == 2ull << 20 && MaxMadeUpPixels == 16ull << 20);
 #endif
 
 // libjpeg reports a fatal error by calling error_exit, which must not return.
@@ -72,9 +79,9 @@ struct Guard {
     char detail[JMSG_LENGTH_MAX];  // libjpeg's own words, for stderr
     // The work of the scans so far, for the bounds above.
     int scan;
-    std::uint64_t blocksBeforeScan;
-    std::uint64_t blocksPerRow;
-    std::uint64_t maxBlocks;  // what all scans may walk; 0 while the header is read
+    std::uint64_t workBeforeScan;
+    std::uint64_t workPerRow;
+    std::uint64_t maxWork;  // what all scans may walk; 0 while the header is read
 };
 
 Guard& GuardOf(j_common_ptr cinfo)
@@ -106,14 +113,22 @@ void ErrorExit(j_common_ptr cinfo)
     std::longjmp(g.jump, 1);
 }
 
-// Blocks that one row of iMCUs of the current scan walks.
-std::uint64_t BlocksPerRow(j_decompress_ptr cinfo)
+// The coefficients that one row of iMCUs of the current scan walks: its
+// blocks times its band's width, twice that for an AC refinement.
+std::uint64_t WorkPerRow(j_decompress_ptr cinfo)
 {
+    std::uint64_t blocks;
     if (cinfo->comps_in_scan == 1) {
         const jpeg_component_info* c = cinfo->cur_comp_info[0];
-        return static_cast<std::uint64_t>(c->width_in_blocks) * static_cast<std::uint64_t>(c->v_samp_factor);
+        blocks = static_cast<std::uint64_t>(c->width_in_blocks) * static_cast<std::uint64_t>(c->v_samp_factor);
+    } else {
+        blocks = static_cast<std::uint64_t>(cinfo->MCUs_per_row) * static_cast<std::uint64_t>(cinfo->blocks_in_MCU);
     }
-    return static_cast<std::uint64_t>(cinfo->MCUs_per_row) * static_cast<std::uint64_t>(cinfo->blocks_in_MCU);
+    if (!cinfo->progressive_mode)
+        return blocks * 64;
+    const int band = std::clamp(cinfo->Se - cinfo->Ss + 1, 1, 64);
+    const int refinement = cinfo->Ah != 0 && cinfo->Ss != 0 ? 2 : 1;
+    return blocks * static_cast<std::uint64_t>(band * refinement);
 }
 
 // Whether the first scan's data has ended (its decoder has met a marker other
@@ -150,12 +165,12 @@ void Monitor(j_common_ptr common)
             std::snprintf(why, sizeof why, "ponad %d skanów obrazu", TJPEGImage::MaxScans);
             Refuse(common, why);
         }
-        g.blocksBeforeScan += g.blocksPerRow * cinfo->total_iMCU_rows;
+        g.workBeforeScan += g.workPerRow * cinfo->total_iMCU_rows;
         g.scan = cinfo->input_scan_number;
-        g.blocksPerRow = BlocksPerRow(cinfo);
+        g.workPerRow = WorkPerRow(cinfo);
     }
-    const std::uint64_t walked = g.blocksBeforeScan + g.blocksPerRow * static_cast<std::uint64_t>(cinfo->input_iMCU_row);
-    if (g.maxBlocks != 0 && walked > g.maxBlocks)
+    const std::uint64_t walked = g.workBeforeScan + g.workPerRow * static_cast<std::uint64_t>(cinfo->input_iMCU_row);
+    if (g.maxWork != 0 && walked > g.maxWork)
         Refuse(common, "skany wymagają ponad dwa razy tyle pracy, co zwykły zapis progresywny obrazu");
     RefuseIfDataEndedEarly(cinfo);
 }
@@ -170,16 +185,18 @@ void Attach(jpeg_decompress_struct& cinfo, Guard& g)
     g.progress = jpeg_progress_mgr{};
     g.progress.progress_monitor = Monitor;
     g.scan = 0;
-    g.blocksBeforeScan = g.blocksPerRow = g.maxBlocks = 0;
+    g.workBeforeScan = g.workPerRow = g.maxWork = 0;
 }
 
-// The blocks that the usual progression of this picture walks, counted as
-// Monitor counts them: libjpeg's jpeg_simple_progression, which cjpeg,
+// The coefficients that the usual progression of this picture walks, counted
+// as Monitor counts them: libjpeg's jpeg_simple_progression, which cjpeg,
 // jpegtran and ImageMagick use. Its colour script walks all components
-// together twice (the DC scans), the luminance four more times and each
-// chrominance plane twice; for other pictures, all components together
-// twice and each of them four more times. Valid once the header is read.
-std::uint64_t UsualProgressionBlocks(j_decompress_ptr cinfo)
+// together twice in DC scans (a band of 1), the luminance in bands of 5 and
+// 58 and in two refinements of 63, and each chrominance plane in a band of
+// 63 and a refinement of it; for other pictures, all components together
+// twice in DC scans and each of them as the luminance. Valid once the header
+// is read.
+std::uint64_t UsualProgressionWork(j_decompress_ptr cinfo)
 {
     const std::uint64_t rows = cinfo->total_iMCU_rows;
     std::uint64_t together = 0, single[MAX_COMPONENTS] = {};
@@ -197,10 +214,10 @@ std::uint64_t UsualProgressionBlocks(j_decompress_ptr cinfo)
         together = mcusPerRow * static_cast<std::uint64_t>(mcuBlocks) * rows;
     }
     const bool colourScript = cinfo->num_components == 3 && cinfo->jpeg_color_space == JCS_YCbCr;
-    std::uint64_t blocks = 2 * together;
+    std::uint64_t work = 2 * together;
     for (int c = 0; c < cinfo->num_components; ++c)
-        blocks += (colourScript && c > 0 ? 2 : 4) * single[c];
-    return blocks;
+        work += (colourScript && c > 0 ? 63 + 2 * 63 : 5 + 58 + 2 * 63 + 2 * 63) * single[c];
+    return work;
 }
 
 struct Header {
@@ -253,7 +270,7 @@ bool Start(Decoder& d, const unsigned char* data, unsigned long size, std::uint3
     d.cinfo.mem->max_memory_to_use = LibjpegMemoryLimit;
     jpeg_mem_src(&d.cinfo, data, size);
     jpeg_read_header(&d.cinfo, TRUE);
-    d.guard.maxBlocks = std::max(MinScanBlocks, ScanWorkFactor * UsualProgressionBlocks(&d.cinfo));
+    d.guard.maxWork = std::max(MinScanWork, ScanWorkFactor * UsualProgressionWork(&d.cinfo));
     d.cinfo.scale_num = d.cinfo.scale_denom = 1;
     d.cinfo.dct_method = JDCT_FLOAT;
     d.cinfo.do_fancy_upsampling = TRUE;

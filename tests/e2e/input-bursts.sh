@@ -15,8 +15,9 @@
 #   at most twice as late as after the same burst on X11 in the same X
 #   server, plus 1 s (a viewer that drew every queued move took half a minute).
 # Usage: input-bursts.sh GLVIEWER XTEST-BURST [KEYS]   (DISPLAY names the X
-# server; the key bursts are 5 x KEYS presses, 10,000 unless KEYS is given,
-# the pointer burst 50 x KEYS moves)
+# server; the key bursts are 5 x KEYS presses, 10,000 unless KEYS is given
+# (the E burst one more, the arrows half each way), the pointer burst 50 x
+# KEYS moves)
 set -u
 support=$(cd "$(dirname "$0")/../support" && pwd)
 . "$support/checks.sh"
@@ -130,10 +131,10 @@ bursts() {  # bursts NAME [SOCKET]   (x11 and no socket: this X server)
   running 2>/dev/null || return
   xdotool key 1 e
 
-  said=$("$burst" keys Right "$count")
-  echo "$name: $count Right presses, $said"
-  said=$("$burst" keys Left "$count")
-  echo "$name: $count Left presses, $said"
+  said=$("$burst" keys Right $((count / 2)))
+  echo "$name: $((count / 2)) Right presses, $said"
+  said=$("$burst" keys Left $((count / 2)))
+  echo "$name: $((count / 2)) Left presses, $said"
   xdotool key 1
   check "$name: as many Left as Right presses give the picture before them" within 120 shows "$name-arrows" "$name-dark"
   check "$name: the viewer stays connected" running
@@ -168,6 +169,8 @@ folds() {  # folds NAME [SOCKET]
   within 10 client_shot "$name-first"
   "$burst" moves "$moves" $((ox + cx)) $((oy + cy)) 775 507 >/dev/null
   xdotool key e
+  check "$name: the viewer stays connected through $moves pointer moves" running
+  running 2>/dev/null || return
   check "$name: after $moves pointer moves the E is shown" within 120 face_is white
   xdotool key e
   check "$name: the last move, on the centre, gives the first frame" within 120 shows "$name-moved" "$name-first" 1%

@@ -77,9 +77,9 @@ one_run "no window manager" -qwindowgeometry 300x200+10+10
 
 # Weston's own window manager for its Xwayland server frames the window and
 # then moves the frame without a word to the window (no synthetic configure
-# notice); the pointer still ends on the client centre. Weston's pointer
-# stands off every X window meanwhile, so Xwayland has the pointer where the
-# program put it.
+# notice); the pointer still ends on the client centre. Weston's own pointer
+# stands off the window meanwhile: over an X window Xwayland has the pointer
+# where the user has it, as any Wayland compositor does.
 xwayland_display() {
   xwayland=$(sed -n 's/.*listening on display \(:[0-9][0-9]*\).*/\1/p' "$work/weston.log" | head -n 1)
   [ -n "$xwayland" ]
@@ -92,6 +92,8 @@ if command -v weston >/dev/null && command -v Xwayland >/dev/null; then
     --config="$work/weston-xwayland.ini" --idle-time=0 --log="$work/weston.log" >"$work/weston.out" 2>&1 &
   weston=$!
   if within 20 xwayland_display; then
+    # Weston's pointer, this X server's, off where the window will stand.
+    xdotool mousemove 1270 890
     (export DISPLAY=$xwayland XCURSOR_THEME=Adwaita XCURSOR_SIZE=24
      start_in "$work" "$viewer" || { echo "  no window under Weston's Xwayland" >&2; exit 1; }
      within 10 on_centre

@@ -183,13 +183,16 @@ TEST_F(Jpeg, WorkIsBoundedAgainstHostileFiles)
                  fixtures::ReadFile(fixtures::FlatGreyJpeg(8192, 8192, 128, dir, "large", "-progressive")), 20);
          },
          "skany wymagają ponad dwa razy tyle pracy, co zwykły zapis progresywny obrazu 8192 x 8192"},
-        // The usual progression of a grey picture walks its plane six times;
-        // each copy of its last scan walks it once more. At this size the
-        // bound is the picture's own, not the one for small pictures.
-        {"640 x 640 walking its blocks twice as often as usual",
-         [&] { return fixtures::WithRepeatedLastScan(medium, 6); }, nullptr},
-        {"640 x 640 walking them once more",
-         [&] { return fixtures::WithRepeatedLastScan(medium, 7); },
+        // The usual progression of a grey picture walks 317 coefficients of
+        // each block (bands of 1, 5 and 58, a refinement of 63 counted
+        // twice, 1, and the last refinement of 63 counted twice); each copy
+        // of its last scan adds 126, so two copies stay within twice that
+        // and a third does not. At this size the bound is the picture's own,
+        // not the one for small pictures.
+        {"640 x 640 walking its coefficients nearly twice as much as usual",
+         [&] { return fixtures::WithRepeatedLastScan(medium, 2); }, nullptr},
+        {"640 x 640 walking one refinement of all AC coefficients more",
+         [&] { return fixtures::WithRepeatedLastScan(medium, 3); },
          "skany wymagają ponad dwa razy tyle pracy, co zwykły zapis progresywny obrazu 640 x 640"},
         {"a small header claiming 1024 x 65276", [&] { return fixtures::WithClaimedSize(tiny, 1024, 65276); },
          "plik kończy się, zanim opisze większą część obrazu 1024 x 65276"},
