@@ -11,9 +11,10 @@
 #   does not read its events);
 # - after a burst of pointer moves ending on the client centre, queued moves
 #   fold into the latest: the picture is the first frame's (up to the camera
-#   distance's rounding), and an Esc sent right after the burst ends the run
-#   at most twice as late as after the same burst on X11 in the same X
-#   server, plus 1 s (a viewer that drew every queued move took half a minute).
+#   distance's rounding), and an Esc sent right after the burst ends the run,
+#   counted from the viewer's receipt of it, at most twice as late as after
+#   the same burst on X11 in the same X server, plus 1 s (a viewer that drew
+#   every queued move took half a minute).
 # Usage: input-bursts.sh GLVIEWER XTEST-BURST [KEYS]   (DISPLAY names the X
 # server; the key bursts are 5 x KEYS presses, 10,000 unless KEYS is given
 # (the E burst one more, the arrows half each way), the pointer burst 50 x
@@ -90,6 +91,7 @@ keeps_up() {  # keeps_up NAME LAG
     x11_lag[esc]=$2
     return
   fi
+  [[ $2 =~ ^[0-9]+$ ]] || { echo "  the viewer's protocol log shows no Esc" >&2; return 1; }
   local bound=$((2 * ${x11_lag[esc]:-0} + 1000 * wait_scale))
   [ "$2" -le "$bound" ] || { echo "  $2 ms; X11 took ${x11_lag[esc]:-?} ms, so at most $bound ms" >&2; return 1; }
 }
@@ -141,12 +143,58 @@ bursts() {  # bursts NAME [SOCKET]   (x11 and no socket: this X server)
   running 2>/dev/null || return
   xdotool key 1
 
-  said=$("$burst" moves "$moves" $((ox + cx)) $((oy + cy)) 775 507)
+  xdotool key Escape
+  wait_exit "$pid" 60
+  check "$name: Esc ends the run with status 0" exited_with 0
+}
+
+# Milliseconds from the viewer's receipt of its last Esc press, as its
+# Wayland protocol log stamps it (the wall clock in microseconds modulo 2^32,
+# printed as milliseconds), to the wall-clock time ENDED (nanoseconds).
+esc_received_before() {  # esc_received_before ENDED
+  awk -v ended="$1" '
+    /wl_keyboard@[0-9]+\.key\([0-9]+, [0-9]+, 1, (1|pressed)/ { s = $0; sub(/^\[ */, "", s); sub(/\].*/, "", s); at = s + 0 }
+    END {
+      if (at == "") { print "none"; exit }
+      d = (ended / 1000) % 4294967296 - at * 1000
+      if (d < 0) d += 4294967296
+      printf "%d", d / 1000
+    }' "$work/err"
+}
+
+# Esc right after a burst of pointer moves: the moves queued in the viewer
+# fold, so the Esc acts at once. What the viewer itself takes is measured:
+# on X11 from the Esc's sending, under a compositor from its receipt (a
+# nested compositor may take seconds to hand on a burst it was given in one
+# go; that is its own backlog, not the viewer's). The moves go at 20,000 a
+# second, as a burst of a hand on a fast device would not; every one of
+# them still queues behind a frame being drawn.
+esc_after_moves() {  # esc_after_moves NAME [SOCKET]
+  local name=$1 t ended lag said
+  xdotool mousemove 1279 1023
+  if [ "$name" = x11 ]; then
+    "$viewer" >"$work/out" 2>"$work/err" &
+    pid=$!
+    within 20 x11_client || return
+  else
+    env WAYLAND_DEBUG=client WAYLAND_DISPLAY="$2" QT_QPA_PLATFORM=wayland "$viewer" >"$work/out" 2>"$work/err" &
+    pid=$!
+    within 20 find_client || return
+  fi
+  xdotool windowfocus --sync "$output" 2>/dev/null
+  xdotool mousemove $((ox + cx + 387)) $((oy + cy + 253))
+  within 10 client_shot "$name-esc-first"
+  said=$("$burst" moves "$moves" $((ox + cx)) $((oy + cy)) 775 507 20000)
   xdotool key Escape
   t=$(now)
   wait_exit "$pid" 300
-  lag=$(ms_since "$t")
-  echo "$name: $moves pointer moves, $said; an Esc right after them ends the run $lag ms after it was sent"
+  ended=$(now)
+  if [ "$name" = x11 ]; then
+    lag=$(((ended - t) / 1000000))
+  else
+    lag=$(esc_received_before "$ended")
+  fi
+  echo "$name: $moves pointer moves, $said; an Esc right after them ends the run $lag ms after the viewer had it ($(((ended - t) / 1000000)) ms after it was sent)"
   check "$name: Esc after a pointer burst ends the run as fast as on X11" keeps_up "$name" "$lag"
   check "$name: with status 0" exited_with 0
 }
@@ -167,7 +215,7 @@ folds() {  # folds NAME [SOCKET]
   xdotool windowfocus --sync "$output" 2>/dev/null
   xdotool mousemove $((ox + cx + 387)) $((oy + cy + 253))
   within 10 client_shot "$name-first"
-  "$burst" moves "$moves" $((ox + cx)) $((oy + cy)) 775 507 >/dev/null
+  "$burst" moves "$moves" $((ox + cx)) $((oy + cy)) 775 507 20000 >/dev/null
   xdotool key e
   check "$name: the viewer stays connected through $moves pointer moves" running
   running 2>/dev/null || return
@@ -180,12 +228,13 @@ folds() {  # folds NAME [SOCKET]
 
 run_under() {  # run_under COMPOSITOR
   case $1 in
-    x11) bursts x11; folds x11 ;;
+    x11) bursts x11; folds x11; esc_after_moves x11 ;;
     weston)
       if start_weston input-bursts 1024 768; then
         local weston=$!
         bursts weston input-bursts
         folds weston input-bursts
+        esc_after_moves weston input-bursts
         kill "$weston"
         wait "$weston" 2>/dev/null
       else
@@ -194,7 +243,11 @@ run_under() {  # run_under COMPOSITOR
     mutter)
       if start_mutter input-bursts-mutter; then
         bursts mutter input-bursts-mutter
-        folds mutter input-bursts-mutter
+        # Not where the moves end: nested in an X server, mutter hands a
+        # burst on only in part (seen: 400 of 100,000 moves reached the
+        # client, the last not among them), so no picture can say whether
+        # the viewer took the last one.
+        esc_after_moves mutter input-bursts-mutter
         stop_mutter
       else
         check "mutter starts" false

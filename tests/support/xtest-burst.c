@@ -1,9 +1,11 @@
 /* Sends a burst of input to the X server as fast as XTest takes it: the
  * user's hand at a rate no device reaches. Prints how long the sending took.
  *   xtest-burst keys KEYSYM COUNT     COUNT presses and releases of the key
- *   xtest-burst moves COUNT X Y W H   COUNT pointer moves over the rectangle
+ *   xtest-burst moves COUNT X Y W H [RATE]
+ *                                     COUNT pointer moves over the rectangle
  *                                     (screen pixels), on a different point
- *                                     each time, ending on its centre
+ *                                     each time, ending on its centre; with
+ *                                     RATE, at most RATE moves a second
  * Every request is sent before the server is asked once to confirm them. */
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -52,14 +54,26 @@ int main(int argc, char** argv)
             XTestFakeKeyEvent(display, code, True, CurrentTime);
             XTestFakeKeyEvent(display, code, False, CurrentTime);
         }
-    } else if (strcmp(argv[1], "moves") == 0 && argc == 7) {
+    } else if (strcmp(argv[1], "moves") == 0 && (argc == 7 || argc == 8)) {
         count = atol(argv[2]);
         const int x = atoi(argv[3]), y = atoi(argv[4]), w = atoi(argv[5]), h = atoi(argv[6]);
-        if (count < 1 || w < 2 || h < 2)
+        const long rate = argc == 8 ? atol(argv[7]) : 0;
+        if (count < 1 || w < 2 || h < 2 || rate < 0)
             return Usage();
         const int screen = DefaultScreen(display);
-        for (long i = 1; i < count; ++i)
+        for (long i = 1; i < count; ++i) {
             XTestFakeMotionEvent(display, screen, x + (int)((i * 37) % w), y + (int)((i * 53) % h), CurrentTime);
+            // Paced, the moves leave in batches of a hundred, each when the
+            // rate allows it.
+            if (rate > 0 && i % 100 == 0) {
+                XFlush(display);
+                const double due = start + (double)i / (double)rate;
+                for (double wait = due - Now(); wait > 0; wait = due - Now()) {
+                    const struct timespec pause = {(time_t)wait, (long)((wait - (double)(time_t)wait) * 1e9)};
+                    nanosleep(&pause, NULL);
+                }
+            }
+        }
         XTestFakeMotionEvent(display, screen, x + w / 2, y + h / 2, CurrentTime);
     } else {
         return Usage();
