@@ -33,7 +33,7 @@ make_work
 cd "$work" || exit 2
 # What the compositors and the viewer would otherwise take from the machine.
 mkdir -p "$work/home"
-export HOME=$work/home XCURSOR_THEME=Adwaita XCURSOR_SIZE=24 LC_ALL=C.UTF-8
+export HOME=$work/home LC_ALL=C.UTF-8
 unset XDG_CONFIG_HOME XDG_DATA_HOME DBUS_SESSION_BUS_ADDRESS
 now() { date +%s%N; }
 ms_since() { echo $((($(now) - $1) / 1000000)); }

@@ -26,6 +26,7 @@ transparent_pointer() {  # transparent_pointer FILE
 pointer_names='default left_ptr arrow top_left_arrow left_arrow wait watch progress left_ptr_watch half-busy
   text xterm ibeam pointer hand hand1 hand2 pointing_hand grab grabbing openhand closedhand dnd-none
   crosshair cross tcross move fleur all-scroll not-allowed forbidden crossed_circle help question_arrow
+  dnd-move dnd-copy dnd-link dnd-ask dnd-none dnd-no-drop no-drop grab_hand
   whats_this copy alias context-menu cell vertical-text col-resize row-resize split_h split_v
   ns-resize ew-resize nesw-resize nwse-resize n-resize s-resize e-resize w-resize
   ne-resize nw-resize se-resize sw-resize size_ver size_hor size_bdiag size_fdiag size_all
