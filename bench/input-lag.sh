@@ -69,8 +69,8 @@ white() {
 # printed as milliseconds.
 commit_lag() {  # commit_lag SENT
   awk -v sent="$1" '
-    /get_xdg_surface/ { if (match($0, /wl_surface@[0-9]+/)) surface = substr($0, RSTART, RLENGTH) ".commit()" }
-    /wl_keyboard@[0-9]+\.key\(/ && /, 18, 1\)$/ { e = NR; found = 0; received = stamp() }
+    /get_xdg_surface/ { if (match($0, /wl_surface[@#][0-9]+/)) surface = substr($0, RSTART, RLENGTH) ".commit()" }
+    /wl_keyboard[@#][0-9]+\.key\(/ && /, 18, 1\)$/ { e = NR; found = 0; received = stamp() }
     e && !found && NR > e && index($0, "-> " surface) { found = 1; at = stamp() }
     END {
       if (!found) { print "? s (no commit found)"; exit }
@@ -126,7 +126,7 @@ run() {  # run STORM
   if [ "$1" = burst ]; then
     # What the folding saved: the moves the viewer took off the connection
     # against the frames it committed meanwhile.
-    echo "  burst: $(grep -c 'wl_pointer@[0-9]*\.motion(' "$work/err") pointer moves received, $(grep -c ' -> wl_surface@[0-9]*\.commit()' "$work/err") frames committed"
+    echo "  burst: $(grep -c 'wl_pointer[@#][0-9]*\.motion(' "$work/err") pointer moves received, $(grep -c ' -> wl_surface[@#][0-9]*\.commit()' "$work/err") frames committed"
   fi
 }
 

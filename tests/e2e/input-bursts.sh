@@ -22,6 +22,7 @@
 set -u
 support=$(cd "$(dirname "$0")/../support" && pwd)
 . "$support/checks.sh"
+. "$support/client-area.sh"
 needs weston
 needs mutter
 needs dbus-run-session
@@ -38,28 +39,10 @@ unset XDG_CONFIG_HOME XDG_DATA_HOME DBUS_SESSION_BUS_ADDRESS
 now() { date +%s%N; }
 ms_since() { echo $((($(now) - $1) / 1000000)); }
 
-output_origin() {
-  read -r ox oy < <(xwininfo -id "$output" | sed -n 's/^ *Absolute upper-left [XY]: *//p' | paste -sd ' ')
-}
-# The client area: the black rectangle of the window's size on the output
-# (sets cx cy), and where the output stands on the screen (sets ox oy).
-find_client() {
-  import -window "$output" "$work/o.png" 2>/dev/null || return 1
-  output_origin
-  local box
-  box=$(convert "$work/o.png" -fill white +opaque black -morphology Close Square:4 -format '%@' info: 2>/dev/null)
-  [[ $box =~ ^775x507\+([0-9]+)\+([0-9]+)$ ]] || return 1
-  cx=${BASH_REMATCH[1]} cy=${BASH_REMATCH[2]}
-}
 x11_client() {
   output=$(visible_window '^OpenGL ') || return 1
   cx=0 cy=0
   output_origin
-}
-client_shot() {  # client_shot NAME, once two successive pictures are equal
-  import -window "$output" "$work/o1.png" && import -window "$output" "$work/o2.png" &&
-    equals "$(compare -metric AE "$work/o1.png" "$work/o2.png" null: 2>&1)" 0 &&
-    convert "$work/o2.png" -crop "775x507+$cx+$cy" +repage "$work/$1.png"
 }
 # The right slanted face: white while E's plain faces are shown, blue otherwise.
 face_is() {  # face_is white|blue
@@ -70,20 +53,31 @@ face_is() {  # face_is white|blue
     is_colour "$work/w.png" $((cx + 440)) $((cy + 300)) '[ $b -gt 150 ] && [ $r -lt 100 ]'
   fi
 }
-shows() {  # shows NAME REFERENCE [FUZZ]: with FUZZ, up to 1 in 1,000 pixels further off
-  local off
-  client_shot "$1" || return 1
-  off=$(compare -metric AE -fuzz "${3:-0}" "$work/$2.png" "$work/$1.png" null: 2>&1)
-  if [ -n "${3:-}" ]; then
-    [[ $off =~ ^[0-9]+$ ]] && [ "$off" -le $((775 * 507 / 1000)) ] || { echo "  $off pixels off" >&2; return 1; }
-  else
-    equals "$off" 0
-  fi
-}
 changed() {  # changed NAME REFERENCE: the stable picture NAME differs from REFERENCE
   client_shot "$1" && differ "$work/$1.png" "$work/$2.png"
 }
 running() { kill -0 "$pid" 2>/dev/null || { echo "  the viewer ended; it said:" >&2; sed 's/^/    /' "$work/err" >&2; return 1; }; }
+
+# Starts the viewer on X11 (no SOCKET) or under the compositor at SOCKET,
+# with the pointer coming onto the client centre from outside, and takes the
+# first frame as picture NAME (sets pid, output, ox oy, cx cy).
+start_viewer() {  # start_viewer NAME SOCKET PICTURE [VARIABLE=VALUE...]
+  local name=$1 socket=$2 picture=$3
+  shift 3
+  xdotool mousemove 1279 1023
+  if [ -z "$socket" ]; then
+    env "$@" "$viewer" >"$work/out" 2>"$work/err" &
+    pid=$!
+    check "$name: the window appears" within 20 x11_client || return
+  else
+    env "$@" WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland "$viewer" >"$work/out" 2>"$work/err" &
+    pid=$!
+    check "$name: the window appears" within 20 find_client || return
+  fi
+  xdotool windowfocus --sync "$output" 2>/dev/null
+  xdotool mousemove $((ox + cx + 387)) $((oy + cy + 253))
+  within 10 client_shot "$picture"
+}
 
 declare -A x11_lag=()
 keeps_up() {  # keeps_up NAME LAG
@@ -98,19 +92,7 @@ keeps_up() {  # keeps_up NAME LAG
 
 bursts() {  # bursts NAME [SOCKET]   (x11 and no socket: this X server)
   local name=$1 t lag said
-  xdotool mousemove 1279 1023
-  if [ "$name" = x11 ]; then
-    "$viewer" >"$work/out" 2>"$work/err" &
-    pid=$!
-    check "$name: the window appears" within 20 x11_client || return
-  else
-    env WAYLAND_DISPLAY="$2" QT_QPA_PLATFORM=wayland "$viewer" >"$work/out" 2>"$work/err" &
-    pid=$!
-    check "$name: the window appears" within 20 find_client || return
-  fi
-  xdotool windowfocus --sync "$output" 2>/dev/null
-  xdotool mousemove $((ox + cx + 387)) $((oy + cy + 253))
-  within 10 client_shot "$name-first"
+  start_viewer "$name" "${2:-}" "$name-first" || return
 
   # The pictures a burst must end on, each made by single presses first. A
   # burst is followed by 1 (light 0 off), so its picture can only be shown
@@ -150,10 +132,11 @@ bursts() {  # bursts NAME [SOCKET]   (x11 and no socket: this X server)
 
 # Milliseconds from the viewer's receipt of its last Esc press, as its
 # Wayland protocol log stamps it (the wall clock in microseconds modulo 2^32,
-# printed as milliseconds), to the wall-clock time ENDED (nanoseconds).
+# printed as milliseconds; an object is named wl_keyboard@N up to libwayland
+# 1.22, wl_keyboard#N from 1.23), to the wall-clock time ENDED (nanoseconds).
 esc_received_before() {  # esc_received_before ENDED
   awk -v ended="$1" '
-    /wl_keyboard@[0-9]+\.key\([0-9]+, [0-9]+, 1, (1|pressed)/ { s = $0; sub(/^\[ */, "", s); sub(/\].*/, "", s); at = s + 0 }
+    /wl_keyboard[@#][0-9]+\.key\([0-9]+, [0-9]+, 1, (1|pressed)/ { s = $0; sub(/^\[ */, "", s); sub(/\].*/, "", s); at = s + 0 }
     END {
       if (at == "") { print "none"; exit }
       d = (ended / 1000) % 4294967296 - at * 1000
@@ -171,19 +154,7 @@ esc_received_before() {  # esc_received_before ENDED
 # them still queues behind a frame being drawn.
 esc_after_moves() {  # esc_after_moves NAME [SOCKET]
   local name=$1 t ended lag said
-  xdotool mousemove 1279 1023
-  if [ "$name" = x11 ]; then
-    "$viewer" >"$work/out" 2>"$work/err" &
-    pid=$!
-    within 20 x11_client || return
-  else
-    env WAYLAND_DEBUG=client WAYLAND_DISPLAY="$2" QT_QPA_PLATFORM=wayland "$viewer" >"$work/out" 2>"$work/err" &
-    pid=$!
-    within 20 find_client || return
-  fi
-  xdotool windowfocus --sync "$output" 2>/dev/null
-  xdotool mousemove $((ox + cx + 387)) $((oy + cy + 253))
-  within 10 client_shot "$name-esc-first"
+  start_viewer "$name" "${2:-}" "$name-esc-first" WAYLAND_DEBUG=client || return
   said=$("$burst" moves "$moves" $((ox + cx)) $((oy + cy)) 775 507 20000)
   xdotool key Escape
   t=$(now)
@@ -202,19 +173,7 @@ esc_after_moves() {  # esc_after_moves NAME [SOCKET]
 # The pointer moves fold into the latest: their last, the centre, gives the first frame.
 folds() {  # folds NAME [SOCKET]
   local name=$1
-  xdotool mousemove 1279 1023
-  if [ "$name" = x11 ]; then
-    "$viewer" >"$work/out" 2>"$work/err" &
-    pid=$!
-    within 20 x11_client || return
-  else
-    env WAYLAND_DISPLAY="$2" QT_QPA_PLATFORM=wayland "$viewer" >"$work/out" 2>"$work/err" &
-    pid=$!
-    within 20 find_client || return
-  fi
-  xdotool windowfocus --sync "$output" 2>/dev/null
-  xdotool mousemove $((ox + cx + 387)) $((oy + cy + 253))
-  within 10 client_shot "$name-first"
+  start_viewer "$name" "${2:-}" "$name-first" || return
   "$burst" moves "$moves" $((ox + cx)) $((oy + cy)) 775 507 20000 >/dev/null
   xdotool key e
   check "$name: the viewer stays connected through $moves pointer moves" running

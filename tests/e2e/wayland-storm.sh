@@ -17,6 +17,7 @@
 set -u
 support=$(cd "$(dirname "$0")/../support" && pwd)
 . "$support/checks.sh"
+. "$support/client-area.sh"
 needs weston
 needs mutter
 needs dbus-run-session
@@ -27,38 +28,10 @@ cd "$work" || exit 2
 now() { date +%s%N; }
 ms_since() { echo $((($(now) - $1) / 1000000)); }
 
-output_origin() {
-  read -r ox oy < <(xwininfo -id "$output" | sed -n 's/^ *Absolute upper-left [XY]: *//p' | paste -sd ' ')
-}
-# The client area: the black rectangle of the window's size on the output
-# (sets cx cy), and where the output stands on the screen (sets ox oy).
-find_client() {
-  import -window "$output" "$work/o.png" 2>/dev/null || return 1
-  output_origin
-  local box
-  box=$(convert "$work/o.png" -fill white +opaque black -morphology Close Square:4 -format '%@' info: 2>/dev/null)
-  [[ $box =~ ^775x507\+([0-9]+)\+([0-9]+)$ ]] || return 1
-  cx=${BASH_REMATCH[1]} cy=${BASH_REMATCH[2]}
-}
-client_shot() {  # client_shot NAME, once two successive pictures are equal
-  import -window "$output" "$work/o1.png" && import -window "$output" "$work/o2.png" &&
-    same_pixels "$work/o1.png" "$work/o2.png" &&
-    convert "$work/o2.png" -crop "775x507+$cx+$cy" +repage "$work/$1.png"
-}
 # The E's white faces are shown: the right slanted face is white.
 white() {
   import -window "$output" "$work/w.png" 2>/dev/null && is_colour "$work/w.png" $((cx + 440)) $((cy + 300)) \
     '[ $r -gt 150 ] && [ $r -eq $g ] && [ $g -eq $b ]'
-}
-shows() {  # shows NAME REFERENCE [FUZZ]: with FUZZ, also up to 1 in 1,000 pixels further off
-  local off
-  client_shot "$1" || return 1
-  off=$(pixels_apart -fuzz "${3:-0}" "$work/$2.png" "$work/$1.png")
-  if [ -n "${3:-}" ]; then
-    [[ $off =~ ^[0-9]+$ ]] && [ "$off" -le $((775 * 507 / 1000)) ] || { echo "  $off pixels off" >&2; return 1; }
-  else
-    equals "$off" 0
-  fi
 }
 
 # The lags of the storms on X11, by storm, and the bound they give Wayland's.

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The committed icons are what tools/make-icon.sh draws: drawing them again
-# gives the same pictures, and the same scalable icon byte for byte. Builds of ImageMagick smooth the letters' edges a
-# little differently (Debian's security updates of it moved a pixel of the
-# 16 and 32 px icons), so a few edge pixels may differ slightly: at most one
-# pixel in a hundred, by at most a tenth of the range.
+# gives the same pictures, and the same scalable icon byte for byte. Builds
+# of ImageMagick smooth the letters' edges a little differently (Debian's
+# security updates of it moved a pixel of the 16 and 32 px icons), so a few
+# edge pixels may differ slightly: at most one pixel in a hundred, by at most
+# a tenth of the range.
 # Usage: icon-tool.sh SOURCE-DIR
 set -u
 source_dir=$(realpath "$1")
@@ -16,7 +17,7 @@ same_picture() {  # same_picture DRAWN COMMITTED
   local size off
   size=$(identify -format '%w %h' "$2") || return 1
   equals "$(identify -format '%w %h' "$1")" "$size" || return 1
-  off=$(compare -metric AE -fuzz 10% "$1" "$2" null: 2>&1)
+  off=$(pixels_apart -fuzz 10% "$1" "$2")
   read -r w h <<<"$size"
   [[ $off =~ ^[0-9]+$ ]] && [ "$off" -le $((w * h / 100)) ] || { echo "  $off pixels differ" >&2; return 1; }
 }
