@@ -76,7 +76,12 @@ start_viewer() {  # start_viewer NAME SOCKET PICTURE [VARIABLE=VALUE...]
   fi
   xdotool windowfocus --sync "$output" 2>/dev/null
   xdotool mousemove $((ox + cx + 387)) $((oy + cy + 253))
-  within 10 client_shot "$picture"
+  check "$name: the first frame is drawn" within 20 drawn "$picture"
+}
+# A stable picture NAME of the client area with the frame in it: a window
+# mapped before its first frame is drawn gives two equal black pictures too.
+drawn() {  # drawn NAME
+  client_shot "$1" && [ "$(convert "$work/$1.png" -format '%[max]' info:)" != 0 ]
 }
 
 declare -A x11_lag=()
