@@ -23,6 +23,7 @@
 #include "platform/ResourceLimits.h"
 #include "platform/TerminalText.h"
 #include "platform/WaylandEvents.h"
+#include "platform/WaylandRelay.h"
 #include "platform/X11.h"
 
 TApplication* Application = new TApplication;
@@ -151,6 +152,19 @@ QByteArray StartupFailureCause(const QString& fatal)
     return cause;
 }
 
+// Whether Qt's platform may turn out to be Wayland's: one named among those
+// to try, or none named where a Wayland compositor is announced (Qt 6.5 and
+// later then try Wayland first, Qt 6.4 in a Wayland session).
+bool PlatformMayBeWayland()
+{
+    const QByteArray platforms =
+        platformOption ? QByteArray::fromStdString(*platformOption) : qgetenv("QT_QPA_PLATFORM");
+    if (!platforms.trimmed().isEmpty())
+        return platforms.contains("wayland");
+    return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_SOCKET") ||
+           qgetenv("XDG_SESSION_TYPE") == "wayland";
+}
+
 [[noreturn]] void CannotOpenAWindow(const QByteArray& cause)
 {
     // The cause may quote the environment or the command line (a display's name).
@@ -190,7 +204,13 @@ void TApplication::Initialize()
     displayOption = QtOptionValue("-display");
     FitToResourceLimits();
     qInstallMessageHandler(HoldStartupMessage);
+    // In a burst of input a compositor's socket fills within milliseconds
+    // while the program draws, and the compositor then drops the program:
+    // Qt's connection goes through a relay that always reads it.
+    if (PlatformMayBeWayland())
+        OfferWaylandRelay();
     new QApplication(qtArgc, qtArgv.data());
+    CloseUnusedWaylandRelay();
     // A platform that started without a screen (a frame buffer that cannot
     // be opened) would abort at the first window.
     if (!QGuiApplication::primaryScreen())
