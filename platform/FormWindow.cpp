@@ -18,6 +18,7 @@
 
 #include "platform/Dispatch.h"
 #include "platform/Form.h"
+#include "platform/KeyRepeat.h"
 #include "platform/Keyboard.h"
 #include "platform/WindowSystem.h"
 #include "platform/X11.h"
@@ -237,6 +238,11 @@ void FormWindow::exposeEvent(QExposeEvent*)
 
 void FormWindow::keyPressEvent(QKeyEvent* event)
 {
+    // Qt's Wayland platform repeats keys on a timer of its own, which a
+    // backlog can leave running past a release the compositor already sent.
+    if (event->isAutoRepeat() && !WaylandKeyRepeats().Repeats(event->nativeScanCode(),
+                                                              static_cast<std::uint32_t>(event->timestamp())))
+        return;
     deliverWaitingMove();
     releasePointer();
     const KeyDown k = TranslateKeyPress(event->key(), event->nativeScanCode(), event->modifiers());
