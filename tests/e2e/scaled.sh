@@ -11,7 +11,6 @@ support=$(cd "$(dirname "$0")/../support" && pwd)
 viewer=$(realpath "$1")
 make_work
 cd "$work" || exit 2
-export XCURSOR_THEME=Adwaita XCURSOR_SIZE=24 LC_ALL=C.UTF-8
 
 # The client points: the centre, then the middles of the left, right, top
 # and bottom edges, and the two pixels beside the centre.

@@ -70,9 +70,9 @@ private_environment() {  # private_environment FOLDER
   printf '[Icon Theme]\nName=glviewer-test\n' >"$root/icons/glviewer-test/index.theme"
   transparent_pointer "$root/icons/glviewer-test/cursors/default"
   for name in $pointer_names; do
-    [ "$name" = default ] || ln -s default "$root/icons/glviewer-test/cursors/$name"
+    [ "$name" = default ] || ln -sfn default "$root/icons/glviewer-test/cursors/$name"
   done
-  cp -r "$root/icons/glviewer-test" "$root/icons/default"
+  rm -rf "$root/icons/default" && cp -r "$root/icons/glviewer-test" "$root/icons/default"
   export XCURSOR_PATH=$root/icons XCURSOR_THEME=glviewer-test XCURSOR_SIZE=24
 
   # The fonts: DejaVu alone (the viewer's own dependencies bring it), with a
