@@ -1,6 +1,6 @@
 // Reading the Wayland compositor's connection beside Qt, and the one line for a lost connection.
-// Deliberately not: dispatching Qt's events, or a connection of its own; every event read here
-// goes to Qt's queue, but for those of the key watcher's own objects (WaylandKeys.cpp).
+// Deliberately not: dispatching Qt's events, objects of its own on the connection, or a
+// connection of its own; every event read here still goes to Qt's queue.
 #include "platform/WaylandEvents.h"
 
 #include <QCoreApplication>
@@ -23,7 +23,6 @@
 #include <string>
 #include <thread>
 
-#include "platform/WaylandKeys.h"
 #include "platform/WindowSystem.h"
 
 namespace {
@@ -96,10 +95,9 @@ int stopSignal = -1;
 std::thread* reader = nullptr;
 
 // Takes part in libwayland's shared reading of the connection: whichever
-// thread reads, the events go to the queues of their objects, Qt's (whose
-// own reader has a dispatch pending whenever it is not itself waiting to
-// read) or the key watcher's, on the reader's own queue, dispatched here as
-// they come.
+// thread reads, the events go to the queues of their objects, all of them
+// Qt's (whose own reader has a dispatch pending whenever it is not itself
+// waiting to read); the reader's own queue only lets it take part.
 void ReadAsTheyCome(wl_display* display)
 {
     const int fd = wl_display_get_fd(display);
@@ -157,7 +155,6 @@ void ReadWaylandEventsAsTheyCome()
     ownQueue = wl_display_create_queue(display);
     if (stopSignal < 0 || !ownQueue)
         return;
-    WatchWaylandKeys(display, ownQueue);
     reader = new std::thread(ReadAsTheyCome, display);
     // Qt's connection outlives the loop; the reader stops with the loop.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { StopReading(); });

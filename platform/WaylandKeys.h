@@ -1,11 +1,41 @@
-// Internal: the compositor's key presses and releases, seen by a keyboard of the program's own on
-// the reader's queue as they arrive, for the key repeat judge. Deliberately not: handling any key;
-// Qt's keyboard still delivers every press.
+// Internal: the key presses, releases and repeat settings that the compositor sends Qt's
+// keyboards, picked out of the connection's bytes as the relay passes them on, for the key repeat
+// judge. Deliberately not: changing or holding up any byte, objects of its own on the connection,
+// or any other interface's messages.
 #pragma once
 
-struct wl_display;
-struct wl_event_queue;
+#include <cstddef>
+#include <cstdint>
+#include <set>
+#include <string>
 
-// Binds every seat's keyboard on QUEUE (read and dispatched by the reader of
-// WaylandEvents.cpp) and feeds WaylandKeyRepeats() from it.
-void WatchWaylandKeys(wl_display* display, wl_event_queue* queue);
+class KeyRepeatJudge;
+
+// Follows both directions of one connection from its start, in order: Qt's
+// requests name the registry, the seats bound through it and the keyboards
+// got from them; the compositor's events to those keyboards go to JUDGE as
+// they arrive, before Qt has read them. A stream that does not frame as
+// Wayland messages ends the watching, never the connection.
+class WaylandKeyWatch {
+public:
+    explicit WaylandKeyWatch(KeyRepeatJudge& judge) : judge_(judge) {}
+    void Requests(const char* bytes, std::size_t count);
+    void Events(const char* bytes, std::size_t count);
+
+private:
+    struct Stream {
+        std::string pending;
+        std::size_t start = 0;
+    };
+    void Follow(Stream& stream, const char* bytes, std::size_t count, bool events);
+    void Request(std::uint32_t object, std::uint32_t opcode, const char* args, std::size_t size);
+    void Event(std::uint32_t object, std::uint32_t opcode, const char* args, std::size_t size);
+
+    KeyRepeatJudge& judge_;
+    Stream requests_;
+    Stream events_;
+    bool lost_ = false;
+    std::set<std::uint32_t> registries_;
+    std::set<std::uint32_t> seats_;
+    std::set<std::uint32_t> keyboards_;
+};

@@ -1,6 +1,7 @@
 // The relay between Qt's Wayland connection and the compositor: a thread of its own, a socket
-// pair, and memory for what Qt has not taken yet. Deliberately not: parsing the protocol, or any
-// part in Qt's reading; libwayland on Qt's side sees the compositor's bytes as they were sent.
+// pair, and memory for what Qt has not taken yet; the key watcher sees the bytes as they pass.
+// Deliberately not: any part in Qt's reading; libwayland on Qt's side sees the compositor's bytes
+// as they were sent.
 #include "platform/WaylandRelay.h"
 
 #include <fcntl.h>
@@ -22,7 +23,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/KeyRepeat.h"
 #include "platform/TerminalText.h"
+#include "platform/WaylandKeys.h"
 
 namespace {
 
@@ -36,10 +39,12 @@ constexpr std::size_t kDescriptorsPerReceive = 253;
 constexpr std::size_t kMostHeld = std::size_t{256} << 20;
 // One pass reads at most this much from a side before serving the other.
 constexpr std::size_t kMostPerPass = std::size_t{1} << 20;
+// What is held goes in chunks of about this size.
+constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
 
-// What one receive brought: bytes, and the descriptors that came with them.
-// Descriptors go on with the chunk's first bytes: on a stream socket they
-// came with its last, and libwayland takes a descriptor early, never late.
+// Bytes held, and the descriptors that came with them. Descriptors go on
+// with the chunk's first bytes: they came with later ones, and libwayland
+// takes a descriptor early, never late.
 struct Chunk {
     std::vector<char> bytes;
     std::size_t bytesSent = 0;
@@ -51,19 +56,21 @@ struct Chunk {
 struct Way {
     int from;
     int to;
+    bool fromCompositor;
     std::deque<Chunk> held;
     std::size_t heldBytes = 0;
     bool ended = false;  // `from` has closed, or failed
 };
 
 // Takes what `from` has now. False at its end or a failure.
-bool Take(Way& way)
+bool Take(Way& way, WaylandKeyWatch& keys)
 {
+    // One receive buffer a thread: what is held is copied out at its size,
+    // so that a backlog of small receives does not hold a buffer each.
+    thread_local std::vector<char> buffer(64 * 1024);
     std::size_t taken = 0;
     while (taken < kMostPerPass) {
-        Chunk chunk;
-        chunk.bytes.resize(64 * 1024);
-        iovec io{chunk.bytes.data(), chunk.bytes.size()};
+        iovec io{buffer.data(), buffer.size()};
         alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * kDescriptorsPerReceive)];
         msghdr message{};
         message.msg_iov = &io;
@@ -76,6 +83,7 @@ bool Take(Way& way)
                 continue;
             return errno == EAGAIN || errno == EWOULDBLOCK;
         }
+        std::vector<int> descriptors;
         for (cmsghdr* c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c)) {
             if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_RIGHTS)
                 continue;
@@ -83,19 +91,30 @@ bool Take(Way& way)
             for (std::size_t i = 0; i < count; ++i) {
                 int d;
                 std::memcpy(&d, CMSG_DATA(c) + i * sizeof(int), sizeof d);
-                chunk.descriptors.push_back(d);
+                descriptors.push_back(d);
             }
         }
         // A descriptor lost on the way would leave a message without it.
         if (n == 0 || (message.msg_flags & MSG_CTRUNC)) {
-            for (int d : chunk.descriptors)
+            for (int d : descriptors)
                 close(d);
             return false;
         }
-        chunk.bytes.resize(static_cast<std::size_t>(n));
-        taken += chunk.bytes.size();
-        way.heldBytes += chunk.bytes.size();
-        way.held.push_back(std::move(chunk));
+        // What comes joins the last chunk held while that is not large: its
+        // descriptors then go on with that chunk's first bytes, earlier
+        // still than they came, which libwayland takes.
+        if (way.held.empty() || way.held.back().bytes.size() >= kChunkBytes)
+            way.held.emplace_back();
+        Chunk& chunk = way.held.back();
+        chunk.bytes.insert(chunk.bytes.end(), buffer.data(), buffer.data() + n);
+        chunk.descriptors.insert(chunk.descriptors.end(), descriptors.begin(), descriptors.end());
+        taken += static_cast<std::size_t>(n);
+        way.heldBytes += static_cast<std::size_t>(n);
+        // The keys are seen as they arrive, before Qt reads them.
+        if (way.fromCompositor)
+            keys.Events(buffer.data(), static_cast<std::size_t>(n));
+        else
+            keys.Requests(buffer.data(), static_cast<std::size_t>(n));
     }
     return true;
 }
@@ -157,8 +176,9 @@ void Drop(Way& way)
 // has something; Qt's whenever Qt sends.
 void Relay(int compositor, int qt)
 {
-    Way down{compositor, qt, {}, 0, false};
-    Way up{qt, compositor, {}, 0, false};
+    Way down{compositor, qt, true, {}, 0, false};
+    Way up{qt, compositor, false, {}, 0, false};
+    WaylandKeyWatch keys(WaylandKeyRepeats());
     for (;;) {
         // Each end is watched while it may still send, or while something
         // waits to go to it.
@@ -177,9 +197,9 @@ void Relay(int compositor, int qt)
             break;
         }
         if (!down.ended && ends[0].revents)
-            down.ended = !Take(down);
+            down.ended = !Take(down, keys);
         if (!up.ended && ends[1].revents)
-            up.ended = !Take(up);
+            up.ended = !Take(up, keys);
         if (!Give(up)) {
             // The compositor takes nothing more; what it sent before still
             // goes on to Qt, up to its end.
