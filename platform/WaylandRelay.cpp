@@ -63,11 +63,10 @@ struct Way {
 };
 
 // Takes what `from` has now. False at its end or a failure.
-bool Take(Way& way, WaylandKeyWatch& keys)
+// BUFFER is the relay's one receive buffer: what is held is copied out of it
+// at its size, so that a backlog of small receives does not hold a buffer each.
+bool Take(Way& way, WaylandKeyWatch& keys, std::vector<char>& buffer)
 {
-    // One receive buffer a thread: what is held is copied out at its size,
-    // so that a backlog of small receives does not hold a buffer each.
-    thread_local std::vector<char> buffer(64 * 1024);
     std::size_t taken = 0;
     while (taken < kMostPerPass) {
         iovec io{buffer.data(), buffer.size()};
@@ -179,6 +178,7 @@ void Relay(int compositor, int qt)
     Way down{compositor, qt, true, {}, 0, false};
     Way up{qt, compositor, false, {}, 0, false};
     WaylandKeyWatch keys(WaylandKeyRepeats());
+    std::vector<char> buffer(64 * 1024);
     for (;;) {
         // Each end is watched while it may still send, or while something
         // waits to go to it.
@@ -197,9 +197,9 @@ void Relay(int compositor, int qt)
             break;
         }
         if (!down.ended && ends[0].revents)
-            down.ended = !Take(down, keys);
+            down.ended = !Take(down, keys, buffer);
         if (!up.ended && ends[1].revents)
-            up.ended = !Take(up, keys);
+            up.ended = !Take(up, keys, buffer);
         if (!Give(up)) {
             // The compositor takes nothing more; what it sent before still
             // goes on to Qt, up to its end.
