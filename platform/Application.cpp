@@ -105,6 +105,13 @@ QString LastWarning()
     return {};
 }
 
+// The platforms Qt is told to try (its -platform option, else
+// QT_QPA_PLATFORM), empty where neither says.
+QByteArray RequestedPlatforms()
+{
+    return platformOption ? QByteArray::fromStdString(*platformOption) : qgetenv("QT_QPA_PLATFORM");
+}
+
 // Where a Wayland client looks for the compositor's socket.
 QString WaylandSocket()
 {
@@ -123,8 +130,7 @@ QString WaylandSocket()
 // something, or else the warning before them.
 QByteArray StartupFailureCause(const QString& fatal)
 {
-    const QByteArray platforms =
-        platformOption ? QByteArray::fromStdString(*platformOption) : qgetenv("QT_QPA_PLATFORM");
+    const QByteArray platforms = RequestedPlatforms();
     // Of a list of platforms to try, the last is the one that failed last.
     const QByteArray platform = platforms.split(';').last().split(':').first().trimmed();
     const bool x11 = platform.isEmpty() || platform == "xcb";
@@ -157,8 +163,7 @@ QByteArray StartupFailureCause(const QString& fatal)
 // later then try Wayland first, Qt 6.4 in a Wayland session).
 bool PlatformMayBeWayland()
 {
-    const QByteArray platforms =
-        platformOption ? QByteArray::fromStdString(*platformOption) : qgetenv("QT_QPA_PLATFORM");
+    const QByteArray platforms = RequestedPlatforms();
     if (!platforms.trimmed().isEmpty())
         return platforms.contains("wayland");
     return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_SOCKET") ||

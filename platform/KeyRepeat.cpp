@@ -26,9 +26,7 @@ void KeyRepeatJudge::Pressed(std::uint32_t code, std::uint32_t time)
 {
     std::lock_guard<std::mutex> hold(lock_);
     const Press press{code, time};
-    const auto [it, added] = holds_.insert_or_assign(press, Hold{});
-    (void)it;
-    if (added) {
+    if (holds_.insert_or_assign(press, Hold{}).second) {
         order_.push_back(press);
         if (order_.size() > kPressesKept) {
             holds_.erase(order_.front());

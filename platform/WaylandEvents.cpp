@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "platform/WindowSystem.h"
@@ -155,7 +156,13 @@ void ReadWaylandEventsAsTheyCome()
     ownQueue = wl_display_create_queue(display);
     if (stopSignal < 0 || !ownQueue)
         return;
-    reader = new std::thread(ReadAsTheyCome, display);
+    // Under a tight limit on threads the relay alone keeps the compositor's
+    // socket drained; Qt's queue then fills as Qt reads.
+    try {
+        reader = new std::thread(ReadAsTheyCome, display);
+    } catch (const std::system_error&) {
+        return;
+    }
     // Qt's connection outlives the loop; the reader stops with the loop.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { StopReading(); });
 }

@@ -43,8 +43,8 @@ constexpr std::size_t kMostPerPass = std::size_t{1} << 20;
 constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
 
 // Bytes held, and the descriptors that came with them. Descriptors go on
-// with the chunk's first bytes: they came with later ones, and libwayland
-// takes a descriptor early, never late.
+// with the chunk's first bytes: on a stream socket they came with its last,
+// and libwayland takes a descriptor early, never late.
 struct Chunk {
     std::vector<char> bytes;
     std::size_t bytesSent = 0;
@@ -99,10 +99,10 @@ bool Take(Way& way, WaylandKeyWatch& keys, std::vector<char>& buffer)
                 close(d);
             return false;
         }
-        // What comes joins the last chunk held while that is not large: its
-        // descriptors then go on with that chunk's first bytes, earlier
-        // still than they came, which libwayland takes.
-        if (way.held.empty() || way.held.back().bytes.size() >= kChunkBytes)
+        // What comes joins the last chunk held while that is not large; a
+        // receive with descriptors starts a chunk of its own, so that they go
+        // on with its own first bytes.
+        if (way.held.empty() || way.held.back().bytes.size() >= kChunkBytes || !descriptors.empty())
             way.held.emplace_back();
         Chunk& chunk = way.held.back();
         chunk.bytes.insert(chunk.bytes.end(), buffer.data(), buffer.data() + n);
@@ -236,18 +236,32 @@ bool MakeNonBlocking(int d)
     return flags >= 0 && fcntl(d, F_SETFL, flags | O_NONBLOCK) == 0;
 }
 
-// The compositor's socket, found as libwayland finds it: a connection the
-// parent handed down (WAYLAND_SOCKET), else WAYLAND_DISPLAY's socket (a path,
-// or a name in XDG_RUNTIME_DIR; wayland-0 unless set). -1 where none answers.
-int ConnectToTheCompositor()
+// False where no thread can be started for the relay.
+bool StartRelay(int compositor, int qt)
 {
-    if (const char* given = std::getenv("WAYLAND_SOCKET")) {
+    try {
+        std::thread(Relay, compositor, qt).detach();
+        return true;
+    } catch (const std::system_error&) {
+        return false;
+    }
+}
+
+// The compositor's socket, found as libwayland finds it: a connection the
+// parent handed down (WAYLAND_SOCKET; then GIVEN is set, and the connection
+// stays Qt's should the relay not start), else WAYLAND_DISPLAY's socket (a
+// path, or a name in XDG_RUNTIME_DIR; wayland-0 unless set). -1 where none
+// answers.
+int ConnectToTheCompositor(bool& given)
+{
+    given = false;
+    if (const char* handed = std::getenv("WAYLAND_SOCKET")) {
         char* end = nullptr;
         errno = 0;
-        const long d = std::strtol(given, &end, 10);
-        if (errno || end == given || *end || d < 0 || d > INT32_MAX || fcntl(static_cast<int>(d), F_GETFD) < 0)
+        const long d = std::strtol(handed, &end, 10);
+        if (errno || end == handed || *end || d < 0 || d > INT32_MAX || fcntl(static_cast<int>(d), F_GETFD) < 0)
             return -1;
-        unsetenv("WAYLAND_SOCKET");
+        given = true;
         return static_cast<int>(d);
     }
     const char* name = std::getenv("WAYLAND_DISPLAY");
@@ -284,21 +298,20 @@ std::string offeredNumber;
 
 void OfferWaylandRelay()
 {
-    const int compositor = ConnectToTheCompositor();
+    bool given = false;
+    const int compositor = ConnectToTheCompositor(given);
     if (compositor < 0)
         return;  // Qt's own connection attempt finds out why
-    int pair[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0 || !MakeNonBlocking(compositor) ||
-        !MakeNonBlocking(pair[0])) {
-        close(compositor);
-        return;
-    }
-    try {
-        std::thread(Relay, compositor, pair[0]).detach();
-    } catch (const std::system_error&) {
-        close(compositor);
-        close(pair[0]);
-        close(pair[1]);
+    int pair[2] = {-1, -1};
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0 || !MakeNonBlocking(pair[0]) ||
+        !MakeNonBlocking(compositor) || !StartRelay(compositor, pair[0])) {
+        // Qt connects as it would have: a connection of the relay's own
+        // closes, a handed-down one stays Qt's.
+        for (int d : pair)
+            if (d >= 0)
+                close(d);
+        if (!given)
+            close(compositor);
         return;
     }
     offeredEnd = pair[1];

@@ -1,7 +1,7 @@
 // Internal: the compositor's end of the Wayland connection, taken over by a thread that always
 // reads what the compositor sends, whatever Qt's threads are doing; Qt's end gets it at Qt's own
-// pace. Deliberately not: reading, changing or dropping any message; bytes and descriptors pass
-// on in order, both ways.
+// pace. Deliberately not: changing or dropping any message (the key watcher only looks); bytes
+// and descriptors pass on in order, both ways.
 #pragma once
 
 // Before Qt's platform starts, where it may be Wayland's: connects to the
