@@ -21,7 +21,11 @@ caption_after() {  # caption_after X Y: the caption once the move to screen pixe
   before=$(xdotool getwindowname "$win")
   xdotool mousemove "$1" "$2"
   changed() { [ "$(xdotool getwindowname "$win")" != "$before" ]; }
-  within 5 changed
+  # Every move is waited for until handled, however busy the machine: a
+  # viewer that has not caught up would fold this move and the next into one,
+  # and a return to the point the viewer placed the pointer on at start-up
+  # then reads as no move of the user's.
+  within 30 changed || { echo "  the move to $1 $2 changed no caption" >&2; echo "(no caption)"; return; }
   # The distance keeps each path's rounding; the angles are the point's.
   xdotool getwindowname "$win" | sed 's/.*Kamera  odl=[^,]*, //'
 }
