@@ -23,6 +23,7 @@
 #include "platform/ResourceLimits.h"
 #include "platform/TerminalText.h"
 #include "platform/WaylandEvents.h"
+#include "platform/WaylandPointer.h"
 #include "platform/WaylandRelay.h"
 #include "platform/X11.h"
 
@@ -245,6 +246,7 @@ void TApplication::Initialize()
     QGuiApplication::setQuitOnLastWindowClosed(false);
     EndOnceWhenTheDisplayGoes();
     ReadWaylandEventsAsTheyCome();
+    FollowWaylandPointer();
 }
 
 void TApplication::Adopt(TForm* form)

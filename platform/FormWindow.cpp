@@ -20,6 +20,7 @@
 #include "platform/Form.h"
 #include "platform/KeyRepeat.h"
 #include "platform/Keyboard.h"
+#include "platform/WaylandPointer.h"
 #include "platform/WindowSystem.h"
 #include "platform/X11.h"
 
@@ -269,6 +270,17 @@ void FormWindow::mouseReleaseEvent(QMouseEvent*)
 
 void FormWindow::mouseMoveEvent(QMouseEvent* event)
 {
+    // Where the platform layer follows the pointer itself (Wayland), a motion
+    // Qt hands on too arrives twice, from the two devices one right after
+    // the other: the second is the same move.
+    if (WaylandPointerDevice()) {
+        const QPointingDevice* from = event->pointingDevice();
+        const bool twin = lastMoveFrom_ && from != lastMoveFrom_ && event->position() == lastMoveAt_;
+        lastMoveFrom_ = from;
+        lastMoveAt_ = event->position();
+        if (twin)
+            return;
+    }
     const PointerMove move{event->position(), event->globalPosition(), event->modifiers()};
     if (!waitingMove_)
         QCoreApplication::postEvent(this, new QEvent(takeWaitingMove));

@@ -10,6 +10,7 @@
 #include "platform/Types.h"
 #include "platform/WaylandPresentation.h"
 
+class QPointingDevice;
 class TForm;
 
 class FormWindow : public QWindow {
@@ -78,6 +79,8 @@ private:
         Qt::KeyboardModifiers modifiers;
     };
     std::optional<PointerMove> waitingMove_;
+    const QPointingDevice* lastMoveFrom_ = nullptr;
+    QPointF lastMoveAt_;
 
     void sendCaption();
     std::optional<QString> captionWaiting_;

@@ -52,27 +52,10 @@ start_mutter_here() {
   socket=$XDG_RUNTIME_DIR/wayland-mutter
 }
 start_sway() {
-  needs sway
-  needs setpriv
-  # sway refuses to run as root: it runs as nobody, in a folder of its own.
-  local home=$work/sway
-  mkdir -p "$home/run"
-  chmod 755 "$work"
-  chmod 700 "$home/run"
   # A floating window stands centred, on a half pixel where the sizes say
   # so, and is then drawn filtered: it is put on whole pixels.
-  printf 'xwayland disable\noutput * bg #%s solid_color\nfor_window [app_id=".*"] floating enable, move position 100 100\n' "$colour" >"$home/config"
-  chown -R 65534:65534 "$home"
-  if [ "$(id -u)" -eq 0 ]; then
-    setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$home" XDG_RUNTIME_DIR="$home/run" \
-      WLR_BACKENDS=x11 WLR_RENDERER=pixman WLR_X11_OUTPUTS=1 sway -c "$home/config" >"$work/sway.log" 2>&1 &
-  else
-    env HOME="$home" XDG_RUNTIME_DIR="$home/run" WLR_BACKENDS=x11 WLR_RENDERER=pixman sway -c "$home/config" \
-      >"$work/sway.log" 2>&1 &
-  fi
-  comp=$!
-  sway_socket() { socket=$(ls "$home/run"/wayland-[0-9] 2>/dev/null | head -n 1); [ -S "$socket" ]; }
-  within 20 sway_socket && within 10 output_shown
+  start_sway_nested "$(printf 'output * bg #%s solid_color\nfor_window [app_id=".*"] floating enable, move position 100 100' "$colour")" &&
+    within 10 output_shown
 }
 # Sets output to the output window once the compositor has made it: its
 # Wayland socket can stand before that.

@@ -111,8 +111,8 @@ key Down
 check "Down tilts it back" shows back unchanged back
 
 # The pointer over the window steers the camera; back on the centre the
-# camera is where it started, and so is the picture. (The title bar's frame
-# takes the client area's outermost pixels.) The pointer arrives as a user's
+# camera is where it started, and so is the picture. (The client area's
+# outermost pixels are edges.sh's.) The pointer arrives as a user's
 # does, with a motion inside the window after it enters: a pointer that
 # jumps in reports only its entry, which Qt 6.8 passes on as no move (as
 # X11 does for a window that comes to stand under the pointer).

@@ -152,6 +152,31 @@ stop_mutter() {
   wait "$mutter" 2>/dev/null
 }
 
+# Starts a nested sway (its X11 back end in this X server, no Xwayland) with
+# the configuration lines CONFIG; sets comp to its process and socket to its
+# Wayland socket (a full path), its log $work/sway.log. sway refuses to run
+# as root: it then runs as nobody, in a folder of its own.
+start_sway_nested() {  # start_sway_nested CONFIG
+  needs sway
+  needs setpriv
+  local home=$work/sway
+  mkdir -p "$home/run"
+  chmod 755 "$work"
+  chmod 700 "$home/run"
+  printf 'xwayland disable\n%s\n' "$1" >"$home/config"
+  if [ "$(id -u)" -eq 0 ]; then
+    chown -R 65534:65534 "$home"
+    setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$home" XDG_RUNTIME_DIR="$home/run" \
+      WLR_BACKENDS=x11 WLR_RENDERER=pixman WLR_X11_OUTPUTS=1 sway -c "$home/config" >"$work/sway.log" 2>&1 &
+  else
+    env HOME="$home" XDG_RUNTIME_DIR="$home/run" WLR_BACKENDS=x11 WLR_RENDERER=pixman sway -c "$home/config" \
+      >"$work/sway.log" 2>&1 &
+  fi
+  comp=$!
+  sway_socket() { socket=$(ls "$home/run"/wayland-[0-9] 2>/dev/null | head -n 1); [ -S "$socket" ]; }
+  within 20 sway_socket
+}
+
 # Ends the run with status 2 (it cannot be made here) unless COMMAND is installed.
 needs() {  # needs COMMAND
   command -v "$1" >/dev/null || { echo "$1 is not installed" >&2; exit 2; }

@@ -1,0 +1,21 @@
+// Internal: the seat's pointer followed by a pointer object of the platform layer's own, for the
+// client area's outermost pixels on Wayland. Implements: its motions over a window's client area
+// (and outside it while a button pressed inside is held) handed on as Qt's own are, from a pointing
+// device of its own. Deliberately not: buttons, the wheel, enter or leave as events (Qt's pointer
+// hands those on), a cursor of its own, a pointer that appears after start-up.
+#pragma once
+
+class QPointingDevice;
+
+// Qt's Wayland title bar and frame decide by their own hit rules which
+// pointer positions are theirs, and those rules take the client area's
+// outermost rows and columns: a motion there never reaches the window. So,
+// where Qt's platform is Wayland and its seat has a pointer, a pointer of
+// the program's own on Qt's own event queue reports every motion again, in
+// the connection's order among Qt's events, and hands on those over the
+// client area. Inside it both report the same motion: the window takes the
+// first and drops its twin (FormWindow). Elsewhere nothing.
+void FollowWaylandPointer();
+
+// The device the own pointer's moves come from; none when it is not followed.
+const QPointingDevice* WaylandPointerDevice();
