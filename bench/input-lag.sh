@@ -126,7 +126,10 @@ run() {  # run STORM
   if [ "$1" = burst ]; then
     # What the folding saved: the moves the viewer took off the connection
     # against the frames it committed meanwhile.
-    echo "  burst: $(grep -c 'wl_pointer[@#][0-9]*\.motion(' "$work/err") pointer moves received, $(grep -c ' -> wl_surface[@#][0-9]*\.commit()' "$work/err") frames committed"
+    # The viewer follows the pointer with a second pointer object of its
+    # own: the moves of the busiest one.
+    moves=$(grep -o 'wl_pointer[@#][0-9]*\.motion(' "$work/err" | sort | uniq -c | sort -rn | awk 'NR == 1 { print $1 }')
+    echo "  burst: ${moves:-0} pointer moves received (by one pointer object), $(grep -c ' -> wl_surface[@#][0-9]*\.commit()' "$work/err") frames committed"
   fi
 }
 

@@ -159,7 +159,6 @@ void FollowWaylandPointer()
     device = new QPointingDevice(QStringLiteral("glviewer pointer"), 1, QInputDevice::DeviceType::Mouse,
                                  QPointingDevice::PointerType::Generic, QInputDevice::Capability::Position, 1, 3,
                                  QString(), QPointingDeviceUniqueId(), qApp);
-    QWindowSystemInterface::registerInputDevice(device);
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { StopFollowing(); });
 }
 
