@@ -16,6 +16,7 @@
 
 #include <cstdint>
 
+#include "platform/FormWindow.h"
 #include "platform/WindowSystem.h"
 
 namespace {
@@ -36,11 +37,13 @@ double Fixed(const wl_argument& a)
     return wl_fixed_to_double(a.f);
 }
 
+// Only the forms' windows: a message box's moves are Qt's alone.
 QWindow* WindowOf(wl_surface* surface)
 {
     QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
     for (QWindow* window : QGuiApplication::topLevelWindows())
-        if (window->handle() && native->nativeResourceForWindow("surface", window) == surface)
+        if (dynamic_cast<FormWindow*>(window) && window->handle() &&
+            native->nativeResourceForWindow("surface", window) == surface)
             return window;
     return nullptr;
 }

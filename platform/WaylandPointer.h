@@ -1,5 +1,5 @@
 // Internal: the seat's pointer followed by a pointer object of the platform layer's own, for the
-// client area's outermost pixels on Wayland. Implements: its motions over a window's client area
+// client area's outermost pixels on Wayland. Implements: its motions over a form window's client area
 // (and outside it while a button pressed inside is held) handed on as Qt's own are, from a pointing
 // device of its own. Deliberately not: buttons, the wheel, enter or leave as events (Qt's pointer
 // hands those on), a cursor of its own, a pointer that appears after start-up.
