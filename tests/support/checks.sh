@@ -25,6 +25,8 @@ preload() {  # preload LIBRARY
   fi
 }
 
+# Counts the result of COMMAND and succeeds exactly when it did, so that a
+# script can stop at a check that leaves nothing further to try.
 check() {  # check DESCRIPTION COMMAND...
   local what=$1
   shift
@@ -33,6 +35,7 @@ check() {  # check DESCRIPTION COMMAND...
   else
     failed=$((failed + 1))
     echo "FAILED: $what" >&2
+    return 1
   fi
 }
 
