@@ -11,6 +11,7 @@
 #include <QPlatformSurfaceEvent>
 #include <QScreen>
 #include <QWheelEvent>
+#include <qpa/qplatformwindow.h>
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +19,7 @@
 
 #include "platform/Dispatch.h"
 #include "platform/Form.h"
+#include "platform/GLContext.h"
 #include "platform/KeyRepeat.h"
 #include "platform/Keyboard.h"
 #include "platform/WaylandPointer.h"
@@ -229,6 +231,8 @@ void FormWindow::exposeEvent(QExposeEvent*)
     if (!isExposed())
         return;
     everExposed_ = true;
+    // A changed scale comes with an expose of the window's new size.
+    FitViewportToScale(this);
     followPointer();
     if (presentation)
         presentation->windowShown();
@@ -301,7 +305,10 @@ void FormWindow::deliverMove(const PointerMove& move)
     if (!form_->OnMouseMove)
         return;
     const QPointF p = move.local;
-    const qreal ratio = devicePixelRatio();
+    // The window system's pixels per pixel of Qt's: Qt's own scale, not the
+    // buffer scale of a Wayland compositor, which reports the pointer in its
+    // own logical pixels already.
+    const qreal ratio = devicePixelRatio() / (handle() ? handle()->devicePixelRatio() : 1.0);
     const int x = ClientPixel(p.x(), ratio, width());
     const int y = ClientPixel(p.y(), ratio, height());
     // While the pointer stands where the program put it, a move reported is

@@ -31,6 +31,8 @@ struct RenderingContext {
     std::unique_ptr<QOpenGLContext> gl;
     HDC dc{};  // the device context it was last made current on
     bool madeCurrent = false;
+    QSize viewportArea;          // the client area the first viewport covers, in pixels
+    qreal viewportRatio = 1.0;   // and the device pixels per pixel it was set for
 };
 
 // Never destroyed: when the window system goes away, Qt ends the process with
@@ -90,6 +92,13 @@ bool FormatExists(const QSurfaceFormat& format)
     return probe.create();
 }
 
+void SetViewport(RenderingContext& rc, qreal ratio)
+{
+    rc.viewportRatio = ratio;
+    glViewport(0, 0, static_cast<GLsizei>(std::lround(rc.viewportArea.width() * ratio)),
+               static_cast<GLsizei>(std::lround(rc.viewportArea.height() * ratio)));
+}
+
 }  // namespace
 
 HDC GetDC(HWND window)
@@ -147,7 +156,7 @@ HGLRC wglCreateContext(HDC dc)
     if (!gl->create())
         return HGLRC{};
     const HGLRC context = static_cast<HGLRC>(++lastHandle);
-    renderingContexts[context] = RenderingContext{std::move(gl), HDC{}, false};
+    renderingContexts[context] = RenderingContext{std::move(gl), HDC{}, false, QSize(), 1.0};
     return context;
 }
 
@@ -171,11 +180,20 @@ BOOL wglMakeCurrent(HDC dc, HGLRC context)
         // The native window may not have told the driver its size yet; the
         // program relies on a first viewport that covers the client area.
         rc->madeCurrent = true;
-        const qreal ratio = window->devicePixelRatio();
-        glViewport(0, 0, static_cast<GLsizei>(std::lround(window->width() * ratio)),
-                   static_cast<GLsizei>(std::lround(window->height() * ratio)));
+        rc->viewportArea = window->size();
+        SetViewport(*rc, window->devicePixelRatio());
     }
     return TRUE;
+}
+
+void FitViewportToScale(FormWindow* window)
+{
+    RenderingContext* rc = Find(current);
+    if (!rc || !rc->madeCurrent || WindowOf(rc->dc) != window || QOpenGLContext::currentContext() != rc->gl.get())
+        return;
+    const qreal ratio = window->devicePixelRatio();
+    if (ratio != rc->viewportRatio)
+        SetViewport(*rc, ratio);
 }
 
 BOOL wglDeleteContext(HGLRC context)

@@ -52,6 +52,13 @@ read_points() {  # read_points CAPTION SCREEN
 QT_QPA_PLATFORM=xcb "$viewer" -qwindowgeometry +0+0 >"$work/x11-out" 2>"$work/x11-err" &
 x11pid=$!
 win=$(wait_window '^OpenGL ')
+# Its first frame, once it holds still: what the window shows at any scale.
+x11_first() {
+  import -window "$win" "$work/x11-a.png" && import -window "$win" "$work/x11-first.png" &&
+    same_pixels "$work/x11-a.png" "$work/x11-first.png" &&
+    is_colour "$work/x11-first.png" 440 300 '[ $b -gt 150 ] && [ $r -eq 0 ] && [ $g -eq 0 ]'
+}
+check "the X11 window's first frame holds still" within 10 x11_first
 x11_caption() { xdotool getwindowname "$win"; }
 read -r x0 y0 < <(xwininfo -id "$win" | sed -n 's/^ *Absolute upper-left [XY]: *//p' | paste -sd ' ')
 x11_screen() { echo $((x0 + $1)) $((y0 + $2)); }
@@ -67,7 +74,7 @@ check "on X11 the left edge gives Phi=-180 and the right Theta=90" \
 # from the viewer's protocol log.
 wayland_caption() { grep -a 'set_title(' "$work/protocol" | tail -n 1; }
 surface_position() {
-  grep -a 'wl_pointer@[0-9]*\.motion(' "$work/protocol" | tail -n 1 |
+  grep -a 'wl_pointer[@#][0-9]*\.motion(' "$work/protocol" | tail -n 1 |
     sed -n 's/.*motion([0-9]*, \([-0-9.]*\), \([-0-9.]*\)).*/\1 \2/p'
 }
 start_wayland_viewer() {  # start_wayland_viewer SOCKET
@@ -104,7 +111,7 @@ wait "$weston" 2>/dev/null
 # measured against the surface positions sway reports, and each client
 # point is reached by a screen pixel well inside it.
 needs sway
-config='output * mode 1280x1000 scale 1.5
+config='output * mode 1280x1000 scale 1.5 bg #204060 solid_color
 for_window [app_id=".*"] floating enable, move position 20 20'
 check "sway starts" start_sway_nested "$config" || { summary; exit 1; }
 sway_output() { output=$(xwininfo -root -children | sed -n 's/^ *\(0x[0-9a-f]*\) .*: ()  1280x1000+0+0 .*/\1/p' | head -n 1); [ -n "$output" ]; }
@@ -117,10 +124,22 @@ scaled_client() {
   import -window "$output" "$work/o.png" 2>/dev/null || return 1
   local box
   box=$(convert "$work/o.png" -fill white +opaque black -morphology Close Square:4 -format '%@' info: 2>/dev/null)
-  [[ $box =~ ^116[23]x76[01]\+([0-9]+)\+([0-9]+)$ ]] || return 1
-  cx=${BASH_REMATCH[1]} cy=${BASH_REMATCH[2]}
+  [[ $box =~ ^(116[23])x(76[01])\+([0-9]+)\+([0-9]+)$ ]] || return 1
+  cw=${BASH_REMATCH[1]} ch=${BASH_REMATCH[2]} cx=${BASH_REMATCH[3]} cy=${BASH_REMATCH[4]}
 }
 check "the window appears on sway" within 20 scaled_client || { summary; exit 1; }
+# Its first frame fills the client area at the scale: brought back to the
+# designed size, it is X11's but for the pixels the scaling blurs along the
+# figure's edges (well under 1 in 100; a frame drawn for another scale is
+# off in a third of them).
+sway_first() {
+  scaled_client && import -window "$output" "$work/o2.png" && same_pixels "$work/o.png" "$work/o2.png" &&
+    convert "$work/o2.png" -crop "${cw}x${ch}+$cx+$cy" +repage -resize '775x507!' "$work/sway-first.png"
+}
+check "its first frame holds still" within 10 sway_first
+off=$(pixels_apart -fuzz 25% "$work/x11-first.png" "$work/sway-first.png")
+echo "sway at scale 1.5: the first frame, brought to 775 x 507, is off X11's in $off pixels"
+check "at scale 1.5 the first frame is X11's" test "$off" -le $((775 * 507 / 100))
 # Two screen pixels and the surface positions sway reports for them give
 # its mapping, a position = a * pixel + b on each axis.
 probe() {  # probe X Y: the surface position of screen pixel X Y
