@@ -9,6 +9,10 @@ source "$(dirname "$0")/../support/drive-viewer.sh"
 make_work
 cached() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
 
+# cpack first brings the build up to date; a stale one is brought up to date
+# here, under the caller's umask, or the program the other tests run would
+# be linked anew under the umask below, for its owner alone.
+cmake --build "$build" >"$work/build.log" 2>&1 || { cat "$work/build.log" >&2; exit 1; }
 # Under a umask that leaves nothing to others, as some users have: the
 # package's modes must not depend on it.
 (cd "$work" && umask 077 && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1)
