@@ -160,7 +160,11 @@ sway_screen() {  # the screen pixel whose surface position lies a quarter pixel 
       ay = (b[4] - a[4]) / (b[2] - a[2]); by = a[4] - ay * a[2]
       print up((x + 0.25 - bx) / ax), up((y + 0.25 - by) / ay) }'
 }
-# A fresh viewer, its camera untouched by the measuring.
+# A fresh viewer, its camera untouched by the measuring, and the pointer off
+# it again: a window that appears under the pointer and then sees it jump
+# to the centre would take that as a move, whose caption could come late
+# enough to pass for the next one's.
+xdotool mousemove 1279 999
 start_wayland_viewer "$socket"
 check "the window appears on sway again" within 20 scaled_client
 xdotool mousemove $(sway_screen 387 253)
