@@ -61,6 +61,7 @@ x11_first() {
 check "the X11 window's first frame holds still" within 10 x11_first
 x11_caption() { xdotool getwindowname "$win"; }
 read -r x0 y0 < <(xwininfo -id "$win" | sed -n 's/^ *Absolute upper-left [XY]: *//p' | paste -sd ' ')
+check "start-up puts the pointer on the client centre" within 10 pointer_near $((x0 + 387)) $((y0 + 253))
 x11_screen() { echo $((x0 + $1)) $((y0 + $2)); }
 read_points x11_caption x11_screen >"$work/x11"
 xdotool windowfocus --sync "$win" 2>/dev/null

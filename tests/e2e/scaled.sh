@@ -36,6 +36,9 @@ run_at() {  # run_at SCALE: prints one caption per point
   pid=$!
   win=$(wait_window '^OpenGL ') || return 1
   read -r ox oy < <(xwininfo -id "$win" | sed -n 's/^ *Absolute upper-left [XY]: *//p' | paste -sd ' ')
+  check "at scale $scale start-up puts the pointer on the client centre" \
+    within 10 pointer_near $((ox + $(awk -v s="$scale" 'BEGIN { printf "%.0f", 387 * s }'))) \
+                           $((oy + $(awk -v s="$scale" 'BEGIN { printf "%.0f", 253 * s }')))
   for p in "${points[@]}"; do
     set -- $p
     # A point far off first, so that every point is a move of its own.

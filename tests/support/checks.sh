@@ -155,6 +155,18 @@ stop_mutter() {
   wait "$mutter" 2>/dev/null
 }
 
+# Succeeds when the X pointer stands within a screen pixel of X Y. Start-up
+# puts the pointer on the client centre, and puts it there again once the
+# window stands where it comes to stand (a window manager's frame, a
+# -qwindowgeometry); a test's first move waits for that, or the viewer could
+# put the pointer back over it and take the move for its own.
+pointer_near() {  # pointer_near X Y
+  local at
+  at=($(xdotool getmouselocation --shell 2>/dev/null | sed -n 's/^[XY]=//p'))
+  [ ${#at[@]} -eq 2 ] && [ $((at[0] - $1)) -ge -1 ] && [ $((at[0] - $1)) -le 1 ] &&
+    [ $((at[1] - $2)) -ge -1 ] && [ $((at[1] - $2)) -le 1 ]
+}
+
 # Starts a nested sway (its X11 back end in this X server, no Xwayland) with
 # the configuration lines CONFIG; sets comp to its process and socket to its
 # Wayland socket (a full path), its log $work/sway.log. sway refuses to run
