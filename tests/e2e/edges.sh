@@ -25,7 +25,11 @@ camera() { sed -n '/Kamera  odl=/{s/.*Kamera  odl=/odl=/;s/")$//;p}'; }
 # printing the caption) shows another camera than before; prints it.
 move_and_read() {  # move_and_read CAPTION X Y
   local reader=$1 before now
+  # Before any move the camera is where a move to the centre puts it: the
+  # pointer's entry on the centre may come as such a move (Weston sends a
+  # motion with the entry), whose caption must not pass for the next move's.
   before=$($reader | camera)
+  [ -n "$before" ] || before='odl=10, Phi=0, Theta=0'
   xdotool mousemove "$2" "$3"
   # Every move is waited for: a viewer behind by two moves folds them into one.
   moved() { now=$($reader | camera); [ -n "$now" ] && [ "$now" != "$before" ]; }
