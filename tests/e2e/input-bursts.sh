@@ -59,8 +59,8 @@ changed() {  # changed NAME REFERENCE: the stable picture NAME differs from REFE
 running() { kill -0 "$pid" 2>/dev/null || { echo "  the viewer ended; it said:" >&2; sed 's/^/    /' "$work/err" >&2; return 1; }; }
 
 # Starts the viewer on X11 (no SOCKET) or under the compositor at SOCKET,
-# with the pointer coming onto the client centre from outside, and takes the
-# first frame as picture NAME (sets pid, output, ox oy, cx cy).
+# takes the first frame as picture NAME, and then brings the pointer onto
+# the client centre from outside (sets pid, output, ox oy, cx cy).
 start_viewer() {  # start_viewer NAME SOCKET PICTURE [VARIABLE=VALUE...]
   local name=$1 socket=$2 picture=$3
   shift 3
@@ -74,14 +74,8 @@ start_viewer() {  # start_viewer NAME SOCKET PICTURE [VARIABLE=VALUE...]
     pid=$!
     check "$name: the window appears" within 20 find_client || return
   fi
-  xdotool windowfocus --sync "$output" 2>/dev/null
-  xdotool mousemove $((ox + cx + 387)) $((oy + cy + 253))
   check "$name: the first frame is drawn" within 20 drawn "$picture"
-}
-# A stable picture NAME of the client area with the frame in it: a window
-# mapped before its first frame is drawn gives two equal black pictures too.
-drawn() {  # drawn NAME
-  client_shot "$1" && [ "$(convert "$work/$1.png" -format '%[max]' info:)" != 0 ]
+  pointer_onto_centre
 }
 
 declare -A x11_lag=()

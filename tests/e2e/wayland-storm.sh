@@ -83,9 +83,8 @@ storms() {  # storms COMPOSITOR SOCKET (x11 and no socket: this X server)
     pid=$!
     check "$name: the window appears" within 20 find_client || return
   fi
-  xdotool windowfocus --sync "$output" 2>/dev/null
-  xdotool mousemove $((ox + cx + 387)) $((oy + cy + 253))
-  within 10 client_shot "$name-first"
+  check "$name: the first frame is drawn" within 20 drawn "$name-first"
+  pointer_onto_centre
   xdotool key e
   check "$name: E draws the faces white" within 10 white
   within 10 client_shot "$name-white"

@@ -30,3 +30,21 @@ shows() {  # shows NAME REFERENCE [FUZZ]: with FUZZ, also up to 1 in 1,000 pixel
     equals "$off" 0
   fi
 }
+
+# A stable picture NAME of the client area with the frame in it: a window
+# mapped before its first frame is drawn gives two equal black pictures too.
+drawn() {  # drawn NAME
+  client_shot "$1" && [ "$(convert "$work/$1.png" -format '%[max]' info:)" != 0 ]
+}
+
+# The keyboard's focus on the output, and the pointer from outside onto the
+# client centre. Only once the first frame is shown: when the pointer entered
+# a nested mutter 43's output while mutter was still answering a new
+# window's first frames (before its second configure of the window), mutter
+# lost every pointer move and key that came next, a whole burst and the Esc
+# after it; only a move minutes later reached the window (seen in 5 runs of
+# 70 under the emulated ARM build, where a slow start widens that moment).
+pointer_onto_centre() {
+  xdotool windowfocus --sync "$output" 2>/dev/null
+  xdotool mousemove $((ox + cx + 387)) $((oy + cy + 253))
+}
