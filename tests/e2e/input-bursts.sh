@@ -75,7 +75,11 @@ start_viewer() {  # start_viewer NAME SOCKET PICTURE [VARIABLE=VALUE...]
     check "$name: the window appears" within 20 find_client || return
   fi
   check "$name: the first frame is drawn" within 20 drawn "$picture"
-  pointer_onto_centre
+  if [ -n "$socket" ]; then
+    check "$name: the compositor hands the window a pointer move" pointer_onto_centre "$picture" "$socket" || return
+  else
+    pointer_onto_centre "$picture"
+  fi
 }
 
 declare -A x11_lag=()

@@ -84,7 +84,11 @@ storms() {  # storms COMPOSITOR SOCKET (x11 and no socket: this X server)
     check "$name: the window appears" within 20 find_client || return
   fi
   check "$name: the first frame is drawn" within 20 drawn "$name-first"
-  pointer_onto_centre
+  if [ -n "${2:-}" ]; then
+    check "$name: the compositor hands the window a pointer move" pointer_onto_centre "$name-first" "${2:-}" || return
+  else
+    pointer_onto_centre "$name-first"
+  fi
   xdotool key e
   check "$name: E draws the faces white" within 10 white
   within 10 client_shot "$name-white"

@@ -37,14 +37,38 @@ drawn() {  # drawn NAME
   client_shot "$1" && [ "$(convert "$work/$1.png" -format '%[max]' info:)" != 0 ]
 }
 
-# The keyboard's focus on the output, and the pointer from outside onto the
-# client centre. Only once the first frame is shown: when the pointer entered
-# a nested mutter 43's output while mutter was still answering a new
-# window's first frames (before its second configure of the window), mutter
-# lost every pointer move and key that came next, a whole burst and the Esc
-# after it; only a move minutes later reached the window (seen in 5 runs of
-# 70 under the emulated ARM build, where a slow start widens that moment).
-pointer_onto_centre() {
+# The keyboard's focus on the output and the pointer from outside onto the
+# client centre, once the first frame is shown as picture FIRST. Under a
+# compositor (SOCKET given) the pointer then goes one pixel off the centre,
+# again until the picture shows it, and back; FIRST is then the picture on
+# the centre once more. Fails when the compositor hands on no move.
+# Why: a nested mutter 43 that took a new window on under load could lose
+# every pointer move and key it was sent for seconds after, a whole burst
+# and the Esc behind it (seen under the emulated ARM build, each time with
+# mutter showing the window's pointer before its second configure of the
+# window); a move sent again some seconds later got through, and so did all
+# after it.
+pointer_onto_centre() {  # pointer_onto_centre FIRST [SOCKET]
+  local x=$((ox + cx + 387)) y=$((oy + cy + 253)) step=1 tries=0 X Y SCREEN WINDOW
   xdotool windowfocus --sync "$output" 2>/dev/null
-  xdotool mousemove $((ox + cx + 387)) $((oy + cy + 253))
+  xdotool mousemove "$x" "$y"
+  [ -n "${2:-}" ] || return 0
+  # Relative moves: mutter hands those on, where an absolute move to the
+  # spot it takes the pointer to be at gives the window no motion at all.
+  until xdotool mousemove_relative -- "$step" 0 && within 5 shown_unlike "$1" off-centre; do
+    tries=$((tries + 1))
+    [ "$tries" -lt 10 ] || { echo "  the compositor handed on none of $tries moves" >&2; return 1; }
+    step=$((-step))
+  done
+  # Back on the centre the picture is the first frame's but for the camera
+  # distance's rounding, which may have moved.
+  eval "$(xdotool getmouselocation --shell)"
+  xdotool mousemove_relative -- $((x - X)) $((y - Y))
+  within 20 shows "$1-centre" "$1" 1% || return 1
+  mv "$work/$1-centre.png" "$work/$1.png"
+}
+# Succeeds once the stable picture of the client area, kept as picture NAME,
+# differs from picture REFERENCE.
+shown_unlike() {  # shown_unlike REFERENCE NAME
+  client_shot "$2" && differ "$work/$2.png" "$work/$1.png"
 }
