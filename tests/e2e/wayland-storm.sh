@@ -94,11 +94,15 @@ storms() {  # storms COMPOSITOR SOCKET (x11 and no socket: this X server)
   within 10 client_shot "$name-white"
   xdotool key e
 
-  local moves=()
+  # Relative moves, from the centre and back to it: an absolute one is a
+  # warp of the X pointer, of which a nested mutter hands on no motion.
+  local moves=() x=387 y=253 to_x to_y
   for i in $(seq 1 $((count / 4))); do
-    moves+=(mousemove $((ox + cx + 100 + (i * 37) % 575)) $((oy + cy + 100 + (i * 53) % 307)) sleep 0.004)
+    to_x=$((100 + (i * 37) % 575)) to_y=$((100 + (i * 53) % 307))
+    moves+=(mousemove_relative -- $((to_x - x)) $((to_y - y)) sleep 0.004)
+    x=$to_x y=$to_y
   done
-  xdotool "${moves[@]}" mousemove $((ox + cx + 387)) $((oy + cy + 253)) key e
+  xdotool "${moves[@]}" mousemove_relative -- $((387 - x)) $((253 - y)) key e
   e_shown "after $((count / 4)) pointer moves at 250 a second" moves white 1%
 
   local keys=()

@@ -53,8 +53,8 @@ pointer_onto_centre() {  # pointer_onto_centre FIRST [SOCKET]
   xdotool windowfocus --sync "$output" 2>/dev/null
   xdotool mousemove "$x" "$y"
   [ -n "${2:-}" ] || return 0
-  # Relative moves: mutter hands those on, where an absolute move to the
-  # spot it takes the pointer to be at gives the window no motion at all.
+  # Relative moves: xdotool's absolute one is a warp of the X pointer, of
+  # which a nested mutter 43 hands on no motion.
   until xdotool mousemove_relative -- "$step" 0 && within 5 shown_unlike "$1" off-centre; do
     tries=$((tries + 1))
     [ "$tries" -lt 10 ] || { echo "  the compositor handed on none of $tries moves" >&2; return 1; }
