@@ -31,23 +31,26 @@ shows() {  # shows NAME REFERENCE [FUZZ]: with FUZZ, also up to 1 in 1,000 pixel
   fi
 }
 
-# A stable picture NAME of the client area with the frame in it: a window
-# mapped before its first frame is drawn gives two equal black pictures too.
+# The first frame, stable, as picture NAME: the right slanted face is blue
+# and the corner is the frame's black. Neither a window mapped before its
+# first frame is drawn (black) nor the compositor's backdrop passes for it:
+# a nested mutter 43 under load could show a new window, then for seconds
+# show its backdrop where the window had been, then the window again (seen
+# under the emulated ARM build; input sent meanwhile was lost, a whole
+# burst and the Esc behind it).
 drawn() {  # drawn NAME
-  client_shot "$1" && [ "$(convert "$work/$1.png" -format '%[max]' info:)" != 0 ]
+  client_shot "$1" &&
+    is_colour "$work/$1.png" 440 300 '[ $b -gt 150 ] && [ $r -eq 0 ] && [ $g -eq 0 ]' &&
+    is_colour "$work/$1.png" 2 2 '[ $r -eq 0 ] && [ $g -eq 0 ] && [ $b -eq 0 ]'
 }
 
 # The keyboard's focus on the output and the pointer from outside onto the
 # client centre, once the first frame is shown as picture FIRST. Under a
 # compositor (SOCKET given) the pointer then goes one pixel off the centre,
-# again until the picture shows it, and back; FIRST is then the picture on
-# the centre once more. Fails when the compositor hands on no move.
-# Why: a nested mutter 43 that took a new window on under load could lose
-# every pointer move and key it was sent for seconds after, a whole burst
-# and the Esc behind it (seen under the emulated ARM build, each time with
-# mutter showing the window's pointer before its second configure of the
-# window); a move sent again some seconds later got through, and so did all
-# after it.
+# again until the picture shows it, and back: the compositor hands the
+# window its input before any input a test measures. FIRST is then the
+# picture on the centre once more. Fails when the compositor hands on no
+# move.
 pointer_onto_centre() {  # pointer_onto_centre FIRST [SOCKET]
   local x=$((ox + cx + 387)) y=$((oy + cy + 253)) step=1 tries=0 X Y SCREEN WINDOW
   xdotool windowfocus --sync "$output" 2>/dev/null
