@@ -89,7 +89,7 @@ keeps_up() {  # keeps_up NAME LAG
     return
   fi
   [[ $2 =~ ^[0-9]+$ ]] || { echo "  the viewer's protocol log shows no Esc" >&2; return 1; }
-  local bound=$((2 * ${x11_lag[esc]:-0} + 1000 * wait_scale))
+  local bound=$((2 * ${x11_lag[esc]:-0} + 1000 * $(scale_now)))
   [ "$2" -le "$bound" ] || { echo "  $2 ms; X11 took ${x11_lag[esc]:-?} ms, so at most $bound ms" >&2; return 1; }
 }
 

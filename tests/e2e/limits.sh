@@ -86,7 +86,7 @@ limit_run() {
     check "$what: ended with status 1" exited_with 1
     check "$what: one line on stderr" equals "$(wc -l <"$work/err")" 1
     check "$what: the line names the limit" grep -q "^glviewer: .*($named)" "$work/err"
-    check "$what: ended within a second (${took} ms, bound 3 s)" test "$took" -le $((3000 * wait_scale))
+    check "$what: ended within a second (${took} ms, bound 3 s)" test "$took" -le $((3000 * $(scale_now)))
     return
   fi
   win=$(visible_window '^OpenGL ')

@@ -41,7 +41,7 @@ keeps_up() {  # keeps_up NAME STORM LAG
     x11_lag[$2]=$3
     return
   fi
-  local bound=$((2 * ${x11_lag[$2]:-0} + 2000 * wait_scale))
+  local bound=$((2 * ${x11_lag[$2]:-0} + 2000 * $(scale_now)))
   [ "$3" -le "$bound" ] || { echo "  $3 ms; X11 took ${x11_lag[$2]:-?} ms, so at most $bound ms" >&2; return 1; }
 }
 

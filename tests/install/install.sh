@@ -159,7 +159,7 @@ convert -size 256x128 xc:'#d020d0' -quality 95 "$picture"
 magenta='[ $((r - g)) -gt 60 ] && [ $((b - g)) -gt 60 ]'
 (cd "$work" && HOME="$work/home" gio launch "$entry" "$picture" >"$work/out" 2>"$work/err")
 check "gio launch starts the entry" equals "$?" 0
-win=$(timeout $((20 * wait_scale)) xdotool search --sync --onlyvisible --name '^OpenGL ' 2>/dev/null | head -n 1)
+win=$(timeout $(scaled 20) xdotool search --sync --onlyvisible --name '^OpenGL ' 2>/dev/null | head -n 1)
 if check "the file manager's start opens the window" test -n "$win"; then
   pid=$(xdotool getwindowpid "$win")
   check "it runs the installed program with the picture" \

@@ -70,11 +70,17 @@ load_scale() {
   echo $((1 + ${load%.*} / cores))
 }
 wait_scale=${GLVIEWER_WAIT_SCALE:-$(load_scale)}
+# The scale now: at least the start's, more where the load has grown since
+# (seen: other runs starting beside a storm test halfway through it).
+scale_now() {
+  local now=${GLVIEWER_WAIT_SCALE:-$(load_scale)}
+  echo $((now > wait_scale ? now : wait_scale))
+}
 
 # Tries COMMAND again every 50 ms until it succeeds or LIMIT seconds have
 # passed; only the last try's complaints are shown.
 within() {  # within LIMIT COMMAND...
-  local end=$(($(date +%s%N) / 1000000 + $1 * 1000 * wait_scale))
+  local end=$(($(date +%s%N) / 1000000 + $1 * 1000 * $(scale_now)))
   shift
   until "$@" 2>/dev/null; do
     if [ $(($(date +%s%N) / 1000000)) -ge $end ]; then
@@ -87,7 +93,7 @@ within() {  # within LIMIT COMMAND...
 
 # LIMIT seconds, scaled: for a `timeout` that guards a command which should
 # end by itself.
-scaled() { echo $(($1 * wait_scale)); }
+scaled() { echo $(($1 * $(scale_now))); }
 
 # Prints the id of a visible window whose name matches PATTERN (a regular
 # expression, as xdotool reads it) once there is one; fails when none shows
