@@ -100,9 +100,15 @@ run() {  # run STORM
   case $1 in
     none) ;;  # the delay of the measurement itself: one E, no storm
     pointer)
-      local moves=()
-      for i in $(seq 1 1250); do moves+=(mousemove $((cx + 100 + (i * 37) % 575)) $((cy + 100 + (i * 53) % 307)) sleep 0.004); done
-      xdotool "${moves[@]}" ;;
+      # Relative moves from the centre and back: xdotool's absolute move
+      # warps the X pointer, and a nested mutter hands on no motion for that.
+      local moves=() x=387 y=253 to_x to_y
+      for i in $(seq 1 1250); do
+        to_x=$((100 + (i * 37) % 575)) to_y=$((100 + (i * 53) % 307))
+        moves+=(mousemove_relative -- $((to_x - x)) $((to_y - y)) sleep 0.004)
+        x=$to_x y=$to_y
+      done
+      xdotool mousemove $((cx + 387)) $((cy + 253)) "${moves[@]}" mousemove_relative -- $((387 - x)) $((253 - y)) ;;
     burst)
       # 100,000 moves at once through XTest: folded, they draw a handful of frames.
       "$burst" moves 100000 "$cx" "$cy" 775 507 >/dev/null ;;
