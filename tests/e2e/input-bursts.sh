@@ -56,7 +56,17 @@ face_is() {  # face_is white|blue
 changed() {  # changed NAME REFERENCE: the stable picture NAME differs from REFERENCE
   client_shot "$1" && differ "$work/$1.png" "$work/$2.png"
 }
-running() { kill -0 "$pid" 2>/dev/null || { echo "  the viewer ended; it said:" >&2; sed 's/^/    /' "$work/err" >&2; return 1; }; }
+running() {
+  kill -0 "$pid" 2>/dev/null && return
+  echo "  the viewer ended; it said:" >&2
+  sed 's/^/    /' "$work/err" >&2
+  # The compositor's word on it ($name is the running burst's).
+  if [ -s "$work/$name.log" ]; then
+    echo "  $name's log ends:" >&2
+    tail -n 5 "$work/$name.log" | sed 's/^/    /' >&2
+  fi
+  return 1
+}
 
 # Starts the viewer on X11 (no SOCKET) or under the compositor at SOCKET,
 # takes the first frame as picture NAME, and then brings the pointer onto
