@@ -53,9 +53,6 @@ face_is() {  # face_is white|blue
     is_colour "$work/w.png" $((cx + 440)) $((cy + 300)) '[ $b -gt 150 ] && [ $r -lt 100 ]'
   fi
 }
-changed() {  # changed NAME REFERENCE: the stable picture NAME differs from REFERENCE
-  client_shot "$1" && differ "$work/$1.png" "$work/$2.png"
-}
 running() {
   kill -0 "$pid" 2>/dev/null && return
   echo "  the viewer ended; it said:" >&2

@@ -63,11 +63,11 @@ exited_with() {  # exited_with EXPECTED
 # stretch with the load on the processors this run may use (one more time
 # for every process waiting per processor). A limit only counts when the
 # condition fails, so a passing run takes no longer for it.
+processors=$(nproc)
 load_scale() {
-  local load cores
+  local load
   read -r load _ </proc/loadavg
-  cores=$(nproc)
-  echo $((1 + ${load%.*} / cores))
+  echo $((1 + ${load%.*} / processors))
 }
 wait_scale=${GLVIEWER_WAIT_SCALE:-$(load_scale)}
 # The scale now: at least the start's, more where the load has grown since

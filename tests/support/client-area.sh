@@ -31,6 +31,10 @@ shows() {  # shows NAME REFERENCE [FUZZ]: with FUZZ, also up to 1 in 1,000 pixel
   fi
 }
 
+changed() {  # changed NAME REFERENCE: the stable picture NAME differs from REFERENCE
+  client_shot "$1" && differ "$work/$1.png" "$work/$2.png"
+}
+
 # The first frame, stable, as picture NAME: the right slanted face is blue
 # and the corner is the frame's black. Neither a window mapped before its
 # first frame is drawn (black) nor the compositor's backdrop passes for it:
@@ -58,7 +62,7 @@ pointer_onto_centre() {  # pointer_onto_centre FIRST [SOCKET]
   [ -n "${2:-}" ] || return 0
   # Relative moves: xdotool's absolute one is a warp of the X pointer, of
   # which a nested mutter 43 hands on no motion.
-  until xdotool mousemove_relative -- "$step" 0 && within 5 shown_unlike "$1" off-centre; do
+  until xdotool mousemove_relative -- "$step" 0 && within 5 changed off-centre "$1"; do
     tries=$((tries + 1))
     [ "$tries" -lt 10 ] || { echo "  the compositor handed on none of $tries moves" >&2; return 1; }
     step=$((-step))
@@ -69,9 +73,4 @@ pointer_onto_centre() {  # pointer_onto_centre FIRST [SOCKET]
   xdotool mousemove_relative -- $((x - X)) $((y - Y))
   within 20 shows "$1-centre" "$1" 1% || return 1
   mv "$work/$1-centre.png" "$work/$1.png"
-}
-# Succeeds once the stable picture of the client area, kept as picture NAME,
-# differs from picture REFERENCE.
-shown_unlike() {  # shown_unlike REFERENCE NAME
-  client_shot "$2" && differ "$work/$2.png" "$work/$1.png"
 }
