@@ -208,13 +208,16 @@ void TApplication::Initialize()
         return;
     platformOption = QtOptionValue("-platform");
     displayOption = QtOptionValue("-display");
+    const char* chosenRendererThreads = std::getenv("LP_NUM_THREADS");
+    const bool rendererThreadsChosen = chosenRendererThreads && *chosenRendererThreads;
     FitToResourceLimits();
     qInstallMessageHandler(HoldStartupMessage);
     // In a burst of input a compositor's socket fills within milliseconds
     // while the program draws, and the compositor then drops the program:
-    // Qt's connection goes through a relay that always reads it.
-    if (PlatformMayBeWayland())
-        OfferWaylandRelay();
+    // Qt's connection goes through a relay that always reads it, and the
+    // renderer leaves the relay processors to read on.
+    if (PlatformMayBeWayland() && OfferWaylandRelay() && !rendererThreadsChosen)
+        LeaveProcessorsBesideTheRenderer();
     new QApplication(qtArgc, qtArgv.data());
     CloseUnusedWaylandRelay();
     // A platform that started without a screen (a frame buffer that cannot

@@ -1,4 +1,5 @@
-// Threads and memory fitted to getrlimit's bounds, measured before the toolkit and Mesa start.
+// Threads and memory fitted to getrlimit's bounds, and the renderer's threads to the processors
+// where a reader must find one free, measured before the toolkit and Mesa start.
 // Deliberately not: reading the renderer's internals; its costs below were measured from outside.
 #include "platform/ResourceLimits.h"
 
@@ -46,6 +47,11 @@ constexpr int ToolkitThreads = 5;
 // (the rasterizer's and the compute shaders'), at most this many each.
 constexpr int RendererThreadsPerCount = 2;
 constexpr int RendererMaxCount = 32;
+
+// Below this many the renderer's frames of this window take longer; from it
+// up to one for each of fifteen processors they take the same (measured with
+// Mesa 22.3: 0.82, 0.79 and 0.86 ms a frame at 4, 8 and 15; 1.31 ms at 2).
+constexpr int RendererCountThatKeepsFramesFast = 4;
 
 // The numbers of /proc/self/status line `field` ("VmSize:"), in bytes; 0 when unknown.
 std::uint64_t StatusBytes(const char* field)
@@ -172,4 +178,21 @@ void FitToResourceLimits()
         return;
     if (allowed < processors || std::getenv("LP_NUM_THREADS"))
         setenv("LP_NUM_THREADS", std::to_string(allowed).c_str(), 1);
+}
+
+void LeaveProcessorsBesideTheRenderer()
+{
+    // The processors the program may run on (taskset's choice), as the
+    // renderer counts them.
+    cpu_set_t usable;
+    CPU_ZERO(&usable);
+    const int processors = sched_getaffinity(0, sizeof usable, &usable) == 0
+                               ? CPU_COUNT(&usable)
+                               : static_cast<int>(std::max<long>(sysconf(_SC_NPROCESSORS_ONLN), 1));
+    int given = processors;
+    if (const char* fitted = std::getenv("LP_NUM_THREADS"); fitted && *fitted)
+        given = std::atoi(fitted);
+    const int bound = std::max(RendererCountThatKeepsFramesFast, (processors + 1) / 2);
+    if (bound < given)
+        setenv("LP_NUM_THREADS", std::to_string(bound).c_str(), 1);
 }

@@ -1,5 +1,6 @@
-// Supplies the fit of the viewer's threads to the process's resource limits, before any library
-// makes one. Deliberately not: raising a limit, or bounding what a library does after start-up.
+// Supplies the fit of the viewer's threads to the process's resource limits, and on Wayland to the
+// processors, before any library makes one. Deliberately not: raising a limit, overriding the
+// user's choice of the renderer's threads, or bounding what a library does after start-up.
 #pragma once
 
 // Run before the toolkit starts. Under a limit on the address space
@@ -12,3 +13,14 @@
 // and the process ends with status 1: the renderer would crash or the
 // toolkit hang further on.
 void FitToResourceLimits();
+
+// Run where a thread of the program's own has to read a window system's
+// socket within milliseconds, however busy the program is (Wayland's relay),
+// and the user has not chosen the software renderer's threads: the renderer
+// draws with half the processors the program may run on, and with at least
+// four, never with more than it was given. In a burst of input every key
+// draws a frame; a renderer thread on every processor kept them all busy,
+// and the reader then waited for a processor longer than a compositor keeps
+// a client's events. A frame of this window takes no longer with four
+// threads than with one for each of fifteen processors.
+void LeaveProcessorsBesideTheRenderer();

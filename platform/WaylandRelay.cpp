@@ -296,12 +296,12 @@ std::string offeredNumber;
 
 }  // namespace
 
-void OfferWaylandRelay()
+bool OfferWaylandRelay()
 {
     bool given = false;
     const int compositor = ConnectToTheCompositor(given);
     if (compositor < 0)
-        return;  // Qt's own connection attempt finds out why
+        return false;  // Qt's own connection attempt finds out why
     int pair[2] = {-1, -1};
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0 || !MakeNonBlocking(pair[0]) ||
         !MakeNonBlocking(compositor) || !StartRelay(compositor, pair[0])) {
@@ -312,11 +312,12 @@ void OfferWaylandRelay()
                 close(d);
         if (!given)
             close(compositor);
-        return;
+        return false;
     }
     offeredEnd = pair[1];
     offeredNumber = std::to_string(offeredEnd);
     setenv("WAYLAND_SOCKET", offeredNumber.c_str(), 1);
+    return true;
 }
 
 void CloseUnusedWaylandRelay()

@@ -11,8 +11,8 @@
 // never lets it fill, holding what Qt has not taken yet in memory. When the
 // compositor closes its end, Qt gets everything the compositor sent, and
 // then the end of the connection. Where no compositor answers nothing is
-// offered, and Qt's own attempt finds out why.
-void OfferWaylandRelay();
+// offered, and Qt's own attempt finds out why. True where the relay runs.
+bool OfferWaylandRelay();
 
 // Once Qt's platform runs: where it took no Wayland connection, the offered
 // one closes and WAYLAND_SOCKET goes.
