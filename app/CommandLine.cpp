@@ -1,7 +1,7 @@
 #include "app/CommandLine.h"
 
-#include "platform/Application.h"
-#include "platform/TerminalText.h"
+#include "platform/toolkit/Application.h"
+#include "platform/process/TerminalText.h"
 
 namespace {
 

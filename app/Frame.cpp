@@ -1,7 +1,7 @@
 // One complete frame: axes, the optional sphere and the four-faced figure.
 #include "app/Unit1.h"
 
-#include "platform/GL.h"
+#include "platform/toolkit/GL.h"
 
 void TForm1::FormPaint(TObject*)
 {

@@ -5,7 +5,7 @@
 
 #include "app/CaptionFormat.h"
 #include "math/InputArithmetic.h"
-#include "platform/GL.h"
+#include "platform/toolkit/GL.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/GL.h"
+#include "platform/toolkit/GL.h"
 
 TForm1* Form1 = nullptr;
 

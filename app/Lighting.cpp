@@ -1,7 +1,7 @@
 // The fixed lighting, set once at start-up in eye coordinates.
 #include "app/Unit1.h"
 
-#include "platform/GL.h"
+#include "platform/toolkit/GL.h"
 
 namespace {
 

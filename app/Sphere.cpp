@@ -1,8 +1,8 @@
 // The optional sphere at the origin, drawn with the picture's levels when textured.
 #include "app/Unit1.h"
 
-#include "platform/Cursor.h"
-#include "platform/GL.h"
+#include "platform/toolkit/Cursor.h"
+#include "platform/toolkit/GL.h"
 
 void TForm1::DrawSphere(float Radius)
 {

@@ -6,8 +6,8 @@
 #include <new>
 
 #include "app/Unit1.h"
-#include "platform/Cursor.h"
-#include "platform/GL.h"
+#include "platform/toolkit/Cursor.h"
+#include "platform/toolkit/GL.h"
 
 std::string TextureFileName = "tekstura.jpg";
 

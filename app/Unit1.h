@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "math/GLWektory.h"
-#include "platform/Forms.h"
-#include "platform/PictureMemory.h"
+#include "platform/toolkit/Forms.h"
+#include "platform/pictures/PictureMemory.h"
 
 class TForm1 : public TForm {
 public:

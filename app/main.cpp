@@ -3,9 +3,9 @@
 
 #include "app/CommandLine.h"
 #include "app/Unit1.h"
-#include "platform/Application.h"
-#include "platform/FloatingPoint.h"
-#include "platform/StandardStreams.h"
+#include "platform/toolkit/Application.h"
+#include "platform/process/FloatingPoint.h"
+#include "platform/process/StandardStreams.h"
 
 int main(int argc, char** argv)
 {

@@ -18,7 +18,7 @@
 
 #include "bench/RatioReporter.h"
 #include "bench/Summary.h"
-#include "platform/JpegImage.h"
+#include "platform/pictures/JpegImage.h"
 #include "tests/support/JpegFixtures.h"
 #include "tests/support/TempFolder.h"
 

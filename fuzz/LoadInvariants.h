@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/JpegImage.h"
+#include "platform/pictures/JpegImage.h"
 
 namespace fuzzing {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/JpegImage.h"
+#include "platform/pictures/JpegImage.h"
 #include "tests/support/HostileJpegs.h"
 #include "tests/support/JpegFixtures.h"
 

@@ -26,8 +26,8 @@ OPERATORS = [
 ]
 DECLARATION = re.compile(r'\s*(template|using|namespace|struct|class|enum|typedef)\b')
 NOT_DROPPED = re.compile(r'(return|const|static|auto|int|double|float|long|bool|char|std::|unsigned|size_t|T\w+ )')
-DEFAULT_FILES = ['app/*.cpp', 'math/*.cpp', 'platform/Keyboard.cpp', 'platform/Mouse.cpp',
-                 'platform/FloatingPoint.cpp', 'platform/FormatSettings.cpp', 'platform/Timer.cpp']
+DEFAULT_FILES = ['app/*.cpp', 'math/*.cpp', 'platform/toolkit/Keyboard.cpp', 'platform/toolkit/Mouse.cpp',
+                 'platform/process/FloatingPoint.cpp', 'platform/process/FormatSettings.cpp', 'platform/toolkit/Timer.cpp']
 
 
 def faults_of(path, text):

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
-#include "platform/Application.h"
+#include "platform/toolkit/Application.h"
 #include "tests/support/CommandLine.h"
 
 namespace {

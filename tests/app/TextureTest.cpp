@@ -14,7 +14,7 @@
 #include <string>
 
 #include "app/CommandLine.h"
-#include "platform/Cursor.h"
+#include "platform/toolkit/Cursor.h"
 #include "tests/support/BadJpegs.h"
 #include "tests/support/ViewerFixture.h"
 #include "tests/support/CapturedStderr.h"

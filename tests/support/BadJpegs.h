@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/JpegImage.h"
+#include "platform/pictures/JpegImage.h"
 #include "tests/support/JpegFixtures.h"
 
 namespace fixtures {

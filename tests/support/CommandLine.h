@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Application.h"
+#include "platform/toolkit/Application.h"
 
 // SetCommandLine over "glviewer" and args. The strings are kept for the rest
 // of the run, as main's argv would be.

@@ -8,7 +8,7 @@
 #include <chrono>
 #include <functional>
 
-#include "platform/Timer.h"
+#include "platform/toolkit/Timer.h"
 #include "tests/support/Pump.h"
 
 inline TTimer& Probe()

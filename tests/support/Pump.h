@@ -6,8 +6,8 @@
 #include <ctime>
 #include <functional>
 
-#include "platform/Application.h"
-#include "platform/Timer.h"
+#include "platform/toolkit/Application.h"
+#include "platform/toolkit/Timer.h"
 
 // Every time limit is multiplied by GLVIEWER_WAIT_SCALE (1 unless set): an
 // emulated processor runs the viewer many times slower. A limit only counts

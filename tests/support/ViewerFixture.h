@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/FloatingPoint.h"
-#include "platform/GL.h"
+#include "platform/process/FloatingPoint.h"
+#include "platform/toolkit/GL.h"
 #include "app/Unit1.h"
 #include "tests/support/Bits.h"
 #include "tests/support/Pump.h"

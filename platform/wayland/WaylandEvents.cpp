@@ -1,0 +1,168 @@
+// Reading the Wayland compositor's connection beside Qt, and the one line for a lost connection.
+// Deliberately not: dispatching Qt's events, objects of its own on the connection, or a
+// connection of its own; every event read here still goes to Qt's queue.
+#include "platform/wayland/WaylandEvents.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QtGlobal>
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+#include <qpa/qplatformnativeinterface.h>
+#endif
+
+#include <wayland-client.h>
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <mutex>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <system_error>
+#include <thread>
+
+#include "platform/toolkit/WindowSystem.h"
+
+namespace {
+
+wl_display* QtsConnection()
+{
+    if (!ConnectionIsReadBeside())
+        return nullptr;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    auto* wayland = qGuiApp->nativeInterface<QNativeInterface::QWaylandApplication>();
+    return wayland ? wayland->display() : nullptr;
+#else
+    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+    return native ? static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display")) : nullptr;
+#endif
+}
+
+// ---- The lost connection ----
+
+// Held from the first notice of the loss to the end: another thread that
+// notices it meanwhile waits for the one line instead of ending silently.
+std::mutex lossLock;
+QtMessageHandler qtHandler = nullptr;
+
+// Why the connection is gone, in one line: the compositor's refusal of a
+// request, the compositor dropping the program while it goes on serving
+// others, or the compositor itself gone.
+[[noreturn]] void EndAtLostConnection(wl_display* display)
+{
+    lossLock.lock();
+    {
+        std::string why;
+        const wl_interface* interface = nullptr;
+        std::uint32_t id = 0;
+        const int error = display ? wl_display_get_error(display) : 0;
+        const std::uint32_t code = error == EPROTO ? wl_display_get_protocol_error(display, &interface, &id) : 0;
+        if (error == EPROTO) {
+            why = "the Wayland compositor refused a request of the window's (" +
+                  std::string(interface ? interface->name : "unknown interface") + " error " + std::to_string(code) +
+                  ") and closed the connection";
+        } else if (wl_display* probe = wl_display_connect(nullptr)) {
+            wl_display_disconnect(probe);
+            why = "the Wayland compositor closed its connection to the program; the compositor still runs";
+        } else {
+            why = "the connection to the Wayland compositor broke; the compositor is gone";
+        }
+        std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, why.c_str());
+        std::fflush(stderr);
+    }
+    std::_Exit(1);
+}
+
+wl_display* connection = nullptr;
+
+void NoteLossReport(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    // Qt's own words guess that the compositor died; the connection's state
+    // tells what happened.
+    if (text.startsWith(QLatin1String("The Wayland connection broke")) ||
+        (connection && wl_display_get_error(connection) != 0))
+        EndAtLostConnection(connection);
+    if (qtHandler)
+        qtHandler(type, context, text);
+}
+
+// ---- The reader ----
+
+wl_event_queue* ownQueue = nullptr;
+int stopSignal = -1;
+std::thread* reader = nullptr;
+
+// Takes part in libwayland's shared reading of the connection: whichever
+// thread reads, the events go to the queues of their objects, all of them
+// Qt's (whose own reader has a dispatch pending whenever it is not itself
+// waiting to read); the reader's own queue only lets it take part.
+void ReadAsTheyCome(wl_display* display)
+{
+    const int fd = wl_display_get_fd(display);
+    for (;;) {
+        while (wl_display_prepare_read_queue(display, ownQueue) != 0)
+            if (wl_display_dispatch_queue_pending(display, ownQueue) < 0)
+                EndAtLostConnection(display);
+        pollfd fds[2] = {{fd, POLLIN, 0}, {stopSignal, POLLIN, 0}};
+        if (poll(fds, 2, -1) < 0) {
+            wl_display_cancel_read(display);
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        if (fds[1].revents & POLLIN) {
+            wl_display_cancel_read(display);
+            return;
+        }
+        if (fds[0].revents & POLLIN) {
+            if (wl_display_read_events(display) < 0)
+                EndAtLostConnection(display);
+        } else {
+            wl_display_cancel_read(display);
+            if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))
+                EndAtLostConnection(display);
+        }
+        if (wl_display_dispatch_queue_pending(display, ownQueue) < 0)
+            EndAtLostConnection(display);
+    }
+}
+
+void StopReading()
+{
+    if (!reader)
+        return;
+    const std::uint64_t one = 1;
+    if (write(stopSignal, &one, sizeof one) == sizeof one)
+        reader->join();
+    else
+        reader->detach();
+    delete reader;
+    reader = nullptr;
+}
+
+}  // namespace
+
+void ReadWaylandEventsAsTheyCome()
+{
+    wl_display* display = QtsConnection();
+    if (!display || reader)
+        return;
+    connection = display;
+    qtHandler = qInstallMessageHandler(NoteLossReport);
+    stopSignal = eventfd(0, EFD_CLOEXEC);
+    ownQueue = wl_display_create_queue(display);
+    if (stopSignal < 0 || !ownQueue)
+        return;
+    // Under a tight limit on threads the relay alone keeps the compositor's
+    // socket drained; Qt's queue then fills as Qt reads.
+    try {
+        reader = new std::thread(ReadAsTheyCome, display);
+    } catch (const std::system_error&) {
+        return;
+    }
+    // Qt's connection outlives the loop; the reader stops with the loop.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { StopReading(); });
+}

@@ -1,0 +1,171 @@
+// The seat's pointer followed by a pointer object of the platform layer's own on Wayland.
+// Deliberately not: any event but the pointer's entering, leaving, motion and buttons; a pointer
+// of a seat other than Qt's own.
+#include "platform/wayland/WaylandPointer.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QPointingDevice>
+#include <QWindow>
+#include <qpa/qplatformnativeinterface.h>
+#include <qpa/qplatformwindow.h>
+#include <qpa/qwindowsysteminterface.h>
+
+#include <wayland-client.h>
+
+#include <cstdint>
+
+#include "platform/toolkit/FormWindow.h"
+#include "platform/toolkit/WindowSystem.h"
+
+namespace {
+
+wl_pointer* pointer = nullptr;
+QPointingDevice* device = nullptr;
+
+// The window the pointer is over, and whether it was over the client area
+// when the buttons now held were pressed: the compositor then goes on
+// reporting motion outside the window, which counts as inside it.
+QPointer<QWindow> over;
+double overX = 0, overY = 0;  // where on its surface
+Qt::MouseButtons held;
+bool heldFromInside = false;
+
+double Fixed(const wl_argument& a)
+{
+    return wl_fixed_to_double(a.f);
+}
+
+// Only the forms' windows: a message box's moves are Qt's alone.
+QWindow* WindowOf(wl_surface* surface)
+{
+    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+    for (QWindow* window : QGuiApplication::topLevelWindows())
+        if (dynamic_cast<FormWindow*>(window) && window->handle() &&
+            native->nativeResourceForWindow("surface", window) == surface)
+            return window;
+    return nullptr;
+}
+
+// A position on the surface as Qt's pointer hands it on: the client area's
+// origin lies behind Qt's frame, and Qt's platform counts in surface units.
+QPointF ClientPoint(QWindow* window, double surfaceX, double surfaceY)
+{
+    const QMargins frame = window->handle()->frameMargins();
+    return QPointF(surfaceX - frame.left(), surfaceY - frame.top());
+}
+
+bool OverClientArea(QWindow* window, QPointF local)
+{
+    const QRect area = window->handle()->geometry();
+    return local.x() >= 0 && local.y() >= 0 && local.x() < area.width() && local.y() < area.height();
+}
+
+void Moved(std::uint32_t time, double surfaceX, double surfaceY)
+{
+    overX = surfaceX;
+    overY = surfaceY;
+    QWindow* window = over.data();
+    if (!window || !window->handle())
+        return;
+    const QPointF local = ClientPoint(window, surfaceX, surfaceY);
+    if (!OverClientArea(window, local) && !heldFromInside)
+        return;
+    const QPointF global = QPointF(window->handle()->mapToGlobal(QPoint(0, 0))) + local;
+    QWindowSystemInterface::handleMouseEvent(window, time, device, local, global, held, Qt::NoButton,
+                                             QEvent::MouseMove, QGuiApplication::queryKeyboardModifiers());
+}
+
+Qt::MouseButton ButtonOf(std::uint32_t code)
+{
+    switch (code) {
+    case 0x110: return Qt::LeftButton;    // BTN_LEFT
+    case 0x111: return Qt::RightButton;   // BTN_RIGHT
+    case 0x112: return Qt::MiddleButton;  // BTN_MIDDLE
+    default: return Qt::ExtraButton1;     // the others only count as held
+    }
+}
+
+// wl_pointer's events in the protocol's order.
+enum : std::uint32_t { Enter = 0, Leave = 1, Motion = 2, Button = 3 };
+
+// Events by their opcodes, so that events of a newer version of the
+// interface than the program was built with are passed over, not misread.
+int Dispatch(const void*, void*, std::uint32_t opcode, const wl_message*, wl_argument* args)
+{
+    switch (opcode) {
+    case Enter:
+        over = args[1].o ? WindowOf(reinterpret_cast<wl_surface*>(args[1].o)) : nullptr;
+        overX = Fixed(args[2]);
+        overY = Fixed(args[3]);
+        held = Qt::NoButton;
+        heldFromInside = false;
+        break;
+    case Leave:
+        over = nullptr;
+        held = Qt::NoButton;
+        heldFromInside = false;
+        break;
+    case Motion:
+        Moved(args[0].u, Fixed(args[1]), Fixed(args[2]));
+        break;
+    case Button: {
+        const Qt::MouseButton button = ButtonOf(args[2].u);
+        if (args[3].u == WL_POINTER_BUTTON_STATE_PRESSED) {
+            if (held == Qt::NoButton)
+                heldFromInside = over && over->handle() && OverClientArea(over, ClientPoint(over, overX, overY));
+            held |= button;
+        } else {
+            held &= ~button;
+            if (held == Qt::NoButton)
+                heldFromInside = false;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return 0;
+}
+
+void StopFollowing()
+{
+    if (!pointer)
+        return;
+    if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(pointer)) >= WL_POINTER_RELEASE_SINCE_VERSION)
+        wl_pointer_release(pointer);
+    else
+        wl_pointer_destroy(pointer);
+    pointer = nullptr;
+}
+
+}  // namespace
+
+void FollowWaylandPointer()
+{
+    if (pointer || !ConnectionIsReadBeside())
+        return;
+    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+    if (!native)
+        return;
+    auto* seat = static_cast<wl_seat*>(native->nativeResourceForIntegration("wl_seat"));
+    // Qt's own pointer exists only where the seat has one.
+    if (!seat || !native->nativeResourceForIntegration("wl_pointer"))
+        return;
+    // Made from Qt's seat, the pointer's events go to the seat's queue, the
+    // one Qt's own pointer's go to, and are dispatched with them.
+    pointer = wl_seat_get_pointer(seat);
+    if (!pointer)
+        return;
+    wl_proxy_add_dispatcher(reinterpret_cast<wl_proxy*>(pointer), Dispatch, nullptr, nullptr);
+    device = new QPointingDevice(QStringLiteral("glviewer pointer"), 1, QInputDevice::DeviceType::Mouse,
+                                 QPointingDevice::PointerType::Generic, QInputDevice::Capability::Position, 1, 3,
+                                 QString(), QPointingDeviceUniqueId(), qApp);
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { StopFollowing(); });
+}
+
+const QPointingDevice* WaylandPointerDevice()
+{
+    return pointer ? device : nullptr;
+}
