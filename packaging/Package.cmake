@@ -15,20 +15,13 @@ include(CheckCXXCompilerFlag)
 #    domain name: the desktop entry is <id>.desktop, the AppStream file
 #    <id>.metainfo.xml, and the AppStream developer's id is the domain part.
 #  - GLVIEWER_MAINTAINER: the package's Maintainer field and the changelog's
-#    signature. Debian's own tools take the packager from DEBFULLNAME and
-#    DEBEMAIL; so does the first configure here.
+#    signature. DEBFULLNAME and DEBEMAIL, which Debian's own tools read,
+#    are not looked at: the package is the same whoever builds it.
 #  - GLVIEWER_HOMEPAGE: the project's web page, in the control file's
 #    Homepage field and the AppStream file's url; none by default.
 set(GLVIEWER_APP_ID org.example.glviewer CACHE STRING
     "The program's id for desktops and software centres, a reverse domain name")
-if(DEFINED ENV{DEBEMAIL} AND "$ENV{DEBEMAIL}" MATCHES "<")
-  set(maintainer "$ENV{DEBEMAIL}")
-elseif(DEFINED ENV{DEBFULLNAME} AND DEFINED ENV{DEBEMAIL})
-  set(maintainer "$ENV{DEBFULLNAME} <$ENV{DEBEMAIL}>")
-else()
-  set(maintainer "glviewer developers <glviewer@example.org>")
-endif()
-set(GLVIEWER_MAINTAINER "${maintainer}" CACHE STRING
+set(GLVIEWER_MAINTAINER "glviewer developers <glviewer@example.org>" CACHE STRING
     "The package's maintainer, as \"Full Name <address>\"")
 set(GLVIEWER_HOMEPAGE "" CACHE STRING "The project's web page (https://...), if it has one")
 option(GLVIEWER_RELEASE "Refuse the reserved example identity: the build is to be published" OFF)
@@ -79,7 +72,7 @@ if(examples)
   list(JOIN examples ", " examples)
   if(GLVIEWER_RELEASE)
     message(FATAL_ERROR "A release needs the packager's own identity, but these are reserved examples: ${examples}. "
-                        "Give your own (README: Packaging).")
+                        "Give your own (docs/packaging.md).")
   endif()
   message(STATUS "Example identity, fit for this machine only: ${examples}")
 endif()

@@ -6,7 +6,7 @@
 # `scripts/package.sh --release`, and SHA256SUMS. The same commit gives the
 # same bytes every time. Refuses a tree with changes not committed, and the
 # reserved example identity: give GLVIEWER_APP_ID, GLVIEWER_MAINTAINER and, if
-# the project has one, GLVIEWER_HOMEPAGE (README: Packaging).
+# the project has one, GLVIEWER_HOMEPAGE (docs/packaging.md).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 [ $# -eq 0 ] || { sed -n '2,10s/^# \{0,1\}//p' "$0" >&2; exit 2; }

@@ -58,7 +58,7 @@ check "the scalable icon is the repository's" \
 # The AppStream file as this build wrote it, and as a build with a homepage
 # writes it (the same install script, run with one setting more): with a
 # homepage nothing is remarked; without one AppStream 1.0 warns of that
-# alone (README: Packaging).
+# alone (docs/packaging.md).
 with_homepage="$work/with homepage"
 cmake -DCMAKE_INSTALL_PREFIX="$with_homepage" -DGLVIEWER_SOURCE_DIR="$source_dir" -DGLVIEWER_BINARY_DIR="$work" \
   -DGLVIEWER_VERSION=1.0.0 -DGLVIEWER_APP_ID="$id" -DGLVIEWER_DEVELOPER_ID="${id%.glviewer}" \
