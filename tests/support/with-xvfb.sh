@@ -3,8 +3,8 @@
 # picked by the server itself), in the suite's private environment, then stops
 # the server. The command's exit status is passed on.
 set -u
-command -v Xvfb >/dev/null || { echo "with-xvfb: Xvfb is not installed (package xvfb)" >&2; exit 2; }
 source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
+skip_unless_installed Xvfb
 
 dir=$(mktemp -d)
 environment=$(mktemp -d)
