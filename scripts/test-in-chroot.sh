@@ -6,6 +6,10 @@
 # `bash scripts/run.sh` against a private virtual X server of the chroot,
 # which must show the viewer's window and end with status 0 on Esc.
 #   test-in-chroot.sh SUITE
+#   test-in-chroot.sh --dh SUITE   a Debian maintainer's build instead: the
+#                   release tarball of the last commit, packaging/debian/ as
+#                   debian/, `apt-get build-dep` and `dpkg-buildpackage -b`
+#                   (its dh_auto_test included), then the package installed
 # Needs root (or sudo). The chroot lives in a fresh folder under $TMPDIR (or
 # /var/tmp) and is removed at the end, with every mount made for it; with
 # KEEP_CHROOT=1 the folder is kept (and named) for a look inside. JOBS reaches
@@ -15,18 +19,21 @@ set -euo pipefail
 # file may change meanwhile.
 main() {
   root=$(cd "$(dirname "$0")/.." && pwd)
-  usage() { sed -n '2,12s/^# \{0,1\}//p' "$0" >&2; exit 2; }
+  usage() { sed -n '2,16s/^# \{0,1\}//p' "$0" >&2; exit 2; }
+  local all=("$@")
+  dh=0
+  if [ "${1:-}" = --dh ]; then dh=1; shift; fi
   [ $# -eq 1 ] && [[ $1 =~ ^[a-z][a-z0-9-]*$ ]] || usage
   suite=$1
 
   if [ "$(id -u)" -ne 0 ]; then
-    exec sudo --preserve-env=KEEP_CHROOT,JOBS,TMPDIR bash "$0" "$@"
+    exec sudo --preserve-env=KEEP_CHROOT,JOBS,TMPDIR bash "$0" "${all[@]}"
   fi
   # Every mount below is made in a mount namespace of this script's own, so
   # that none of them outlives it, however it ends; the trap unmounts them in
   # order all the same, before the folder is removed.
   if [ -z "${GLVIEWER_CHROOT_NS:-}" ]; then
-    GLVIEWER_CHROOT_NS=1 exec unshare --mount --propagation private bash "$0" "$@"
+    GLVIEWER_CHROOT_NS=1 exec unshare --mount --propagation private bash "$0" "${all[@]}"
   fi
 
   "$root/scripts/install-deps.sh" --chroot
@@ -114,6 +121,42 @@ main() {
     mount "$@" "$at"
     mounted+=("$at")
   }
+  # Inside: root's plain login environment, nothing of this one's.
+  inside() {
+    chroot "$target" /usr/bin/env -i HOME=/root TERM=dumb LANG=C.UTF-8 \
+      PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin ${JOBS:+JOBS=$JOBS} \
+      ${DEB_BUILD_OPTIONS:+DEB_BUILD_OPTIONS=$DEB_BUILD_OPTIONS} \
+      bash -c 'cd /root/${folder:-glviewer} && "$@"' inside "$@"
+  }
+
+  # A maintainer's build from the release tarball, as docs/packaging.md has
+  # it, the tarball made as release.sh makes it.
+  dh_build() {
+    local version tarball built=0 installed=0
+    version=$(sed -n '1s/^glviewer (\([^)]*\)) .*/\1/p' "$root/packaging/changelog.in")
+    tarball=glviewer-$version.tar.gz
+    git -C "$root" archive --format=tar --prefix="glviewer-$version/" HEAD | gzip -9n >"$target/root/$tarball"
+    folder=. inside tar -xzf "$tarball"
+    folder=glviewer-$version
+    DEB_BUILD_OPTIONS=${JOBS:+parallel=$JOBS}
+    echo "== dpkg-buildpackage -us -uc -b from $tarball (Debian $(cat "$target/etc/debian_version"))"
+    inside bash -c 'set -e
+      export DEBIAN_FRONTEND=noninteractive
+      apt-get update -q >/dev/null
+      apt-get install -q -y --no-install-recommends build-essential dpkg-dev >/dev/null
+      cp -r packaging/debian debian && cp packaging/copyright debian/
+      apt-get build-dep -q -y ./ >/dev/null
+      dpkg-buildpackage -us -uc -b' || built=$?
+    if [ "$built" -eq 0 ]; then
+      echo "== apt-get install ./glviewer_*.deb; glviewer --version"
+      folder=. inside bash -c 'set -e
+        DEBIAN_FRONTEND=noninteractive apt-get install -q -y ./glviewer_*.deb >/dev/null
+        glviewer --version | head -n 1' || installed=$?
+    fi
+    echo "== $suite in $(($(date +%s) - start)) s: dpkg-buildpackage $([ "$built" -eq 0 ] && echo passed || echo "failed ($built)"), installing $([ "$built" -ne 0 ] && echo "not tried" || { [ "$installed" -eq 0 ] && echo passed || echo "failed ($installed)"; })"
+    [ "$built" -eq 0 ] && [ "$installed" -eq 0 ]
+  }
+
   mount_in /proc -t proc proc
   mount_in /sys -t sysfs sysfs
   mount_in /dev --bind /dev
@@ -123,15 +166,13 @@ main() {
   echo "== the committed tree: $(git -C "$root" log -1 --format='%h %s')"
   git -C "$root" diff --quiet HEAD 2>/dev/null ||
     echo "test-in-chroot: changes not committed are not part of the run" >&2
+  if [ "$dh" -eq 1 ]; then
+    dh_build
+    return
+  fi
   git clone --quiet --no-hardlinks --no-checkout "$root" "$target/root/glviewer"
   git -C "$target/root/glviewer" checkout --quiet --detach "$(git -C "$root" rev-parse HEAD)"
 
-  # Inside: root's plain login environment, nothing of this one's.
-  inside() {
-    chroot "$target" /usr/bin/env -i HOME=/root TERM=dumb LANG=C.UTF-8 \
-      PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin ${JOBS:+JOBS=$JOBS} \
-      bash -c 'cd /root/glviewer && "$@"' inside "$@"
-  }
 
   # Both commands run whatever the first gives: a newcomer tries the viewer
   # even when a test failed, and the run says what each gave.
