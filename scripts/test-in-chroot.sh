@@ -126,7 +126,7 @@ main() {
     chroot "$target" /usr/bin/env -i HOME=/root TERM=dumb LANG=C.UTF-8 \
       PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin ${JOBS:+JOBS=$JOBS} \
       ${DEB_BUILD_OPTIONS:+DEB_BUILD_OPTIONS=$DEB_BUILD_OPTIONS} \
-      bash -c 'cd /root/${folder:-glviewer} && "$@"' inside "$@"
+      bash -c "cd /root/${folder:-glviewer}"' && "$@"' inside "$@"
   }
 
   # A maintainer's build from the release tarball, as docs/packaging.md has
