@@ -7,6 +7,8 @@ include(CheckCXXCompilerFlag)
 
 # ---- Who the package is and who answers for it ----
 include(${CMAKE_CURRENT_LIST_DIR}/Identity.cmake)
+target_compile_definitions(unit1 PRIVATE GLVIEWER_BUG_ADDRESS="${GLVIEWER_BUG_ADDRESS}"
+                                         GLVIEWER_HOME_PAGE="${GLVIEWER_HOME_PAGE}")
 
 # The AppStream of the system the package is built for, which its software
 # centres read: AppStream 1.0 names the developer in <developer id=...>
