@@ -152,6 +152,20 @@ main() {
       folder=. inside bash -c 'set -e
         DEBIAN_FRONTEND=noninteractive apt-get install -q -y ./glviewer_*.deb >/dev/null
         glviewer --version | head -n 1' || installed=$?
+      # "Open with": the viewer is offered for JPEG pictures beside another
+      # viewer, for a user who has chosen nothing; which one is the default
+      # is said, as the rules of xdg-mime and GIO decide it.
+      echo "== beside sxiv, for a user without mimeapps.list: xdg-mime and gio"
+      folder=. inside bash -c 'set -e
+        DEBIAN_FRONTEND=noninteractive apt-get install -q -y --no-install-recommends sxiv xdg-utils \
+          libglib2.0-bin desktop-file-utils shared-mime-info >/dev/null
+        id newcomer >/dev/null 2>&1 || useradd --create-home newcomer
+        as() { su newcomer -c "env -u XDG_CURRENT_DESKTOP $*"; }
+        offered=$(as gio mime image/jpeg)
+        grep -q "^	.*glviewer.desktop$" <<<"$offered" || { echo "gio does not offer the viewer:"; echo "$offered"; exit 1; }
+        echo "offered by gio: $(grep "^	" <<<"$offered" | sort -u | tr -d "\t" | paste -sd " ")"
+        echo "xdg-mime query default image/jpeg: $(as xdg-mime query default image/jpeg)"
+        echo "gio default: $(sed -n "1s/.*: //p" <<<"$offered")"' || installed=$?
     fi
     echo "== $suite in $(($(date +%s) - start)) s: dpkg-buildpackage $([ "$built" -eq 0 ] && echo passed || echo "failed ($built)"), installing $([ "$built" -ne 0 ] && echo "not tried" || { [ "$installed" -eq 0 ] && echo passed || echo "failed ($installed)"; })"
     [ "$built" -eq 0 ] && [ "$installed" -eq 0 ]

@@ -46,6 +46,7 @@ value() { sed -n "s/^$1=//p" "$entry"; }
 check "Path= is the folder of the sample picture" equals "$(value Path)" "$prefix/share/glviewer"
 check "Icon= names the theme's icon" equals "$(value Icon)" glviewer
 check "the entry opens JPEG pictures" equals "$(value MimeType)" "image/jpeg;"
+check "KDE ranks the entry below other picture viewers" equals "$(value InitialPreference)" 0
 # The entry's Exec= quotes a path with a blank as a shell would; %f stands
 # for the one picture a file manager hands over, and for nothing from the menu.
 eval "exec_words=($(value Exec))"
