@@ -9,7 +9,9 @@
 #   test-in-chroot.sh --dh SUITE   a Debian maintainer's build instead: the
 #                   release tarball of the last commit, packaging/debian/ as
 #                   debian/, `apt-get build-dep` and `dpkg-buildpackage -b`
-#                   (its dh_auto_test included), then the package installed
+#                   (its dh_auto_test included), then the package installed;
+#                   GLVIEWER_DH_MINIMAL=1: without the tests' Build-Depends
+#                   and the rules' setting, as a maintainer's first try
 # Needs root (or sudo). The chroot lives in a fresh folder under $TMPDIR (or
 # /var/tmp) and is removed at the end, with every mount made for it; with
 # KEEP_CHROOT=1 the folder is kept (and named) for a look inside. JOBS reaches
@@ -19,7 +21,7 @@ set -euo pipefail
 # file may change meanwhile.
 main() {
   root=$(cd "$(dirname "$0")/.." && pwd)
-  usage() { sed -n '2,16s/^# \{0,1\}//p' "$0" >&2; exit 2; }
+  usage() { sed -n '2,18s/^# \{0,1\}//p' "$0" >&2; exit 2; }
   local all=("$@")
   dh=0
   if [ "${1:-}" = --dh ]; then dh=1; shift; fi
@@ -27,7 +29,7 @@ main() {
   suite=$1
 
   if [ "$(id -u)" -ne 0 ]; then
-    exec sudo --preserve-env=KEEP_CHROOT,JOBS,TMPDIR bash "$0" "${all[@]}"
+    exec sudo --preserve-env=KEEP_CHROOT,JOBS,TMPDIR,GLVIEWER_DH_MINIMAL bash "$0" "${all[@]}"
   fi
   # Every mount below is made in a mount namespace of this script's own, so
   # that none of them outlives it, however it ends; the trap unmounts them in
@@ -125,7 +127,7 @@ main() {
   inside() {
     chroot "$target" /usr/bin/env -i HOME=/root TERM=dumb LANG=C.UTF-8 \
       PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin ${JOBS:+JOBS=$JOBS} \
-      ${DEB_BUILD_OPTIONS:+DEB_BUILD_OPTIONS=$DEB_BUILD_OPTIONS} \
+      ${DEB_BUILD_OPTIONS:+DEB_BUILD_OPTIONS=$DEB_BUILD_OPTIONS} ${GLVIEWER_DH_MINIMAL:+GLVIEWER_DH_MINIMAL=$GLVIEWER_DH_MINIMAL} \
       bash -c "cd /root/${folder:-glviewer}"' && "$@"' inside "$@"
   }
 
@@ -145,6 +147,12 @@ main() {
       apt-get update -q >/dev/null
       apt-get install -q -y --no-install-recommends build-essential dpkg-dev >/dev/null
       cp -r packaging/debian debian && cp packaging/copyright debian/
+      if [ "${GLVIEWER_DH_MINIMAL:-0}" = 1 ]; then
+        # A maintainer'"'"'s own minimal debian/: only what the program needs, no
+        # test packages, no settings of ours.
+        sed -i "/<!nocheck>/d" debian/control
+        sed -i "/^# The tests a package build/,\$d" debian/rules
+      fi
       apt-get build-dep -q -y ./ >/dev/null
       dpkg-buildpackage -us -uc -b' || built=$?
     if [ "$built" -eq 0 ]; then
@@ -157,6 +165,10 @@ main() {
       # is said, as the rules of xdg-mime and GIO decide it.
       echo "== beside sxiv, for a user without mimeapps.list: xdg-mime and gio"
       folder=. inside bash -c 'set -e
+        # The build'"'"'s own packages go first: ImageMagick'"'"'s display opens
+        # JPEG pictures too.
+        DEBIAN_FRONTEND=noninteractive apt-get purge -q -y \
+          $(dpkg-query -W -f "\${Package}\n" | grep "^imagemagick") >/dev/null
         DEBIAN_FRONTEND=noninteractive apt-get install -q -y --no-install-recommends sxiv xdg-utils \
           libglib2.0-bin desktop-file-utils shared-mime-info >/dev/null
         id newcomer >/dev/null 2>&1 || useradd --create-home newcomer
