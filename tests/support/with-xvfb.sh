@@ -3,8 +3,10 @@
 # picked by the server itself), in the suite's private environment, then stops
 # the server. The command's exit status is passed on.
 set -u
+# The server is the first thing a run here needs, and so the first named
+# when commands are missing.
+GLVIEWER_NEEDS="Xvfb ${GLVIEWER_NEEDS:-}"
 source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
-skip_unless_installed Xvfb
 
 dir=$(mktemp -d)
 environment=$(mktemp -d)
