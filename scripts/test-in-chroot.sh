@@ -179,9 +179,9 @@ main() {
         echo "xdg-mime query default image/jpeg: $(as xdg-mime query default image/jpeg)"
         echo "gio default: $(sed -n "1s/.*: //p" <<<"$offered")"
         # What the README tells a user to do then.
-        as xdg-mime default sxiv.desktop image/jpeg
+        as "mkdir -p ~/.config && xdg-mime default sxiv.desktop image/jpeg"
         chosen="$(as xdg-mime query default image/jpeg) $(as gio mime image/jpeg | sed -n "1s/.*: //p")"
-        echo "after xdg-mime default sxiv.desktop image/jpeg, xdg-mime and gio: $chosen"
+        echo "after mkdir -p ~/.config && xdg-mime default sxiv.desktop image/jpeg, xdg-mime and gio: $chosen"
         [ "$chosen" = "sxiv.desktop sxiv.desktop" ]' || installed=$?
     fi
     echo "== $suite in $(($(date +%s) - start)) s: dpkg-buildpackage $([ "$built" -eq 0 ] && echo passed || echo "failed ($built)"), installing $([ "$built" -ne 0 ] && echo "not tried" || { [ "$installed" -eq 0 ] && echo passed || echo "failed ($installed)"; })"
