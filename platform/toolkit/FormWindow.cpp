@@ -11,7 +11,6 @@
 #include <QPlatformSurfaceEvent>
 #include <QScreen>
 #include <QWheelEvent>
-#include <qpa/qplatformwindow.h>
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +21,7 @@
 #include "platform/toolkit/GLContext.h"
 #include "platform/wayland/KeyRepeat.h"
 #include "platform/toolkit/Keyboard.h"
+#include "platform/toolkit/QtInternals.h"
 #include "platform/wayland/WaylandPointer.h"
 #include "platform/toolkit/WindowSystem.h"
 #include "platform/x11/X11.h"
@@ -308,7 +308,7 @@ void FormWindow::deliverMove(const PointerMove& move)
     // The window system's pixels per pixel of Qt's: Qt's own scale, not the
     // buffer scale of a Wayland compositor, which reports the pointer in its
     // own logical pixels already.
-    const qreal ratio = devicePixelRatio() / (handle() ? handle()->devicePixelRatio() : 1.0);
+    const qreal ratio = QtScaleBeyondPlatform(this);
     const int x = ClientPixel(p.x(), ratio, width());
     const int y = ClientPixel(p.y(), ratio, height());
     // While the pointer stands where the program put it, a move reported is
