@@ -255,8 +255,10 @@ void TApplication::Initialize()
 void TApplication::Adopt(TForm* form)
 {
     forms.push_back(form);
-    if (!mainForm_)
+    if (!mainForm_) {
         mainForm_ = form;
+        form->closed_ = [this] { Terminate(); };
+    }
     form->DoCreate();
 }
 

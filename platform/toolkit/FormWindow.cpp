@@ -15,10 +15,9 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <utility>
 
 #include "platform/toolkit/Dispatch.h"
-#include "platform/toolkit/Form.h"
-#include "platform/toolkit/GLContext.h"
 #include "platform/wayland/KeyRepeat.h"
 #include "platform/toolkit/Keyboard.h"
 #include "platform/toolkit/QtInternals.h"
@@ -63,10 +62,11 @@ int ClientPixel(qreal at, qreal ratio, int extent)
 
 }  // namespace
 
-FormWindow::FormWindow(TForm* form)
-    : form_(form), handle_(static_cast<HWND>(++lastWindowHandle))
+FormWindow::FormWindow(TObject* sender, const TFormEvents& events, std::function<void()> close)
+    : sender_(sender), events_(events), close_(std::move(close)), handle_(static_cast<HWND>(++lastWindowHandle))
 {
     windows[handle_] = this;
+    HandFollowedPointerTo(this);
     if (SwapNeedsCurrent())
         presentation.emplace(this);
     setSurfaceType(QWindow::OpenGLSurface);
@@ -231,14 +231,12 @@ void FormWindow::exposeEvent(QExposeEvent*)
     if (!isExposed())
         return;
     everExposed_ = true;
-    // A changed scale comes with an expose of the window's new size.
-    FitViewportToScale(this);
     followPointer();
     if (presentation)
         presentation->windowShown();
     sendCaption();
-    if (form_->OnPaint)
-        Dispatch([&] { form_->OnPaint(form_); });
+    if (events_.OnPaint)
+        Dispatch([&] { events_.OnPaint(sender_); });
 }
 
 void FormWindow::keyPressEvent(QKeyEvent* event)
@@ -251,9 +249,9 @@ void FormWindow::keyPressEvent(QKeyEvent* event)
     deliverWaitingMove();
     releasePointer();
     const KeyDown k = TranslateKeyPress(event->key(), event->nativeScanCode(), event->modifiers());
-    if (form_->OnKeyDown) {
+    if (events_.OnKeyDown) {
         WORD key = k.Key;
-        Dispatch([&] { form_->OnKeyDown(form_, key, k.Shift); });
+        Dispatch([&] { events_.OnKeyDown(sender_, key, k.Shift); });
     }
 }
 
@@ -302,7 +300,7 @@ void FormWindow::deliverWaitingMove()
 
 void FormWindow::deliverMove(const PointerMove& move)
 {
-    if (!form_->OnMouseMove)
+    if (!events_.OnMouseMove)
         return;
     const QPointF p = move.local;
     // The window system's pixels per pixel of Qt's: Qt's own scale, not the
@@ -328,7 +326,7 @@ void FormWindow::deliverMove(const PointerMove& move)
             return;
         releasePointer();
     }
-    Dispatch([&] { form_->OnMouseMove(form_, ShiftFrom(move.modifiers), x, y); });
+    Dispatch([&] { events_.OnMouseMove(sender_, ShiftFrom(move.modifiers), x, y); });
 }
 
 void FormWindow::wheelEvent(QWheelEvent* event)
@@ -336,12 +334,12 @@ void FormWindow::wheelEvent(QWheelEvent* event)
     deliverWaitingMove();
     releasePointer();
     const int delta = event->angleDelta().y();
-    if (delta == 0 || !form_->OnMouseWheel)
+    if (delta == 0 || !events_.OnMouseWheel)
         return;  // a sideways tilt is not a wheel notification
     const QPointF g = event->globalPosition();
     const TPoint at{static_cast<int>(std::floor(g.x())), static_cast<int>(std::floor(g.y()))};
     bool handled = false;
-    Dispatch([&] { form_->OnMouseWheel(form_, ShiftFrom(event->modifiers()), delta, at, handled); });
+    Dispatch([&] { events_.OnMouseWheel(sender_, ShiftFrom(event->modifiers()), delta, at, handled); });
 }
 
 void FormWindow::closeEvent(QCloseEvent* event)
@@ -349,5 +347,5 @@ void FormWindow::closeEvent(QCloseEvent* event)
     deliverWaitingMove();
     // The window stays until the message loop ends; the form decides what a close does.
     event->ignore();
-    form_->Close();
+    close_();
 }

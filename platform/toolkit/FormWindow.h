@@ -11,11 +11,12 @@
 #include "platform/wayland/WaylandPresentation.h"
 
 class QPointingDevice;
-class TForm;
 
 class FormWindow : public QWindow {
 public:
-    explicit FormWindow(TForm* form);
+    // The window raises the form's EVENTS with SENDER, and asks CLOSE to
+    // decide what a close request does.
+    FormWindow(TObject* sender, const TFormEvents& events, std::function<void()> close);
     ~FormWindow() override;
 
     // The window's handle, registered when the window is made.
@@ -94,6 +95,8 @@ private:
     std::vector<QPoint> pointerPlacements_;  // every screen point it was put on
     bool everExposed_ = false;
 
-    TForm* form_;
+    TObject* const sender_;
+    const TFormEvents& events_;
+    const std::function<void()> close_;
     const HWND handle_;
 };

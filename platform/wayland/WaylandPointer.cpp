@@ -13,8 +13,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
-#include "platform/toolkit/FormWindow.h"
 #include "platform/toolkit/QtInternals.h"
 #include "platform/toolkit/WindowSystem.h"
 
@@ -36,11 +36,17 @@ double Fixed(const wl_argument& a)
     return wl_fixed_to_double(a.f);
 }
 
-// Only the forms' windows: a message box's moves are Qt's alone.
+// The windows that take the moves: a message box's are Qt's alone.
+std::vector<QPointer<QWindow>>& Receivers()
+{
+    static std::vector<QPointer<QWindow>> receivers;
+    return receivers;
+}
+
 QWindow* WindowOf(wl_surface* surface)
 {
-    for (QWindow* window : QGuiApplication::topLevelWindows())
-        if (dynamic_cast<FormWindow*>(window) && window->handle() && QtWaylandSurface(window) == surface)
+    for (const QPointer<QWindow>& window : Receivers())
+        if (window && window->handle() && QtWaylandSurface(window) == surface)
             return window;
     return nullptr;
 }
@@ -192,6 +198,11 @@ void FollowWaylandPointer()
                                  QPointingDevice::PointerType::Generic, QInputDevice::Capability::Position, 1, 3,
                                  QString(), QPointingDeviceUniqueId(), qApp);
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { StopFollowing(); });
+}
+
+void HandFollowedPointerTo(QWindow* window)
+{
+    Receivers().emplace_back(window);
 }
 
 const QPointingDevice* WaylandPointerDevice()

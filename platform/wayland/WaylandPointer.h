@@ -6,6 +6,7 @@
 #pragma once
 
 class QPointingDevice;
+class QWindow;
 
 // Qt's Wayland title bar and frame decide by their own hit rules which
 // pointer positions are theirs, and those rules take the client area's
@@ -16,6 +17,10 @@ class QPointingDevice;
 // client area. Inside it both report the same motion: the window takes the
 // first and drops its twin (FormWindow). Elsewhere nothing.
 void FollowWaylandPointer();
+
+// The windows whose client areas take the followed pointer's moves (the
+// forms'); a window gone is forgotten.
+void HandFollowedPointerTo(QWindow* window);
 
 // The device the own pointer's moves come from; none when it is not followed.
 const QPointingDevice* WaylandPointerDevice();
