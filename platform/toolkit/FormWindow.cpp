@@ -275,14 +275,8 @@ void FormWindow::mouseMoveEvent(QMouseEvent* event)
     // Where the platform layer follows the pointer itself (Wayland), a motion
     // Qt hands on too arrives twice, from the two devices one right after
     // the other: the second is the same move.
-    if (WaylandPointerDevice()) {
-        const QPointingDevice* from = event->pointingDevice();
-        const bool twin = lastMoveFrom_ && from != lastMoveFrom_ && event->position() == lastMoveAt_;
-        lastMoveFrom_ = from;
-        lastMoveAt_ = event->position();
-        if (twin)
-            return;
-    }
+    if (WaylandPointerDevice() && twinMoves_.IsTwin(event->pointingDevice(), event->position()))
+        return;
     const PointerMove move{event->position(), event->globalPosition(), event->modifiers()};
     if (!waitingMove_)
         QCoreApplication::postEvent(this, new QEvent(takeWaitingMove));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/toolkit/Types.h"
+#include "platform/wayland/WaylandPointer.h"
 #include "platform/wayland/WaylandPresentation.h"
 
 class QPointingDevice;
@@ -80,8 +81,7 @@ private:
         Qt::KeyboardModifiers modifiers;
     };
     std::optional<PointerMove> waitingMove_;
-    const QPointingDevice* lastMoveFrom_ = nullptr;
-    QPointF lastMoveAt_;
+    TwinMoves twinMoves_;
 
     void sendCaption();
     std::optional<QString> captionWaiting_;

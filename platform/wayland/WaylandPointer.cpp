@@ -205,6 +205,14 @@ void HandFollowedPointerTo(QWindow* window)
     Receivers().emplace_back(window);
 }
 
+bool TwinMoves::IsTwin(const void* device, QPointF position)
+{
+    const bool twin = lastFrom_ && device != lastFrom_ && position == lastAt_;
+    lastFrom_ = device;
+    lastAt_ = position;
+    return twin;
+}
+
 const QPointingDevice* WaylandPointerDevice()
 {
     return pointer ? device : nullptr;

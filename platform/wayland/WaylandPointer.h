@@ -5,6 +5,8 @@
 // hands those on), a cursor of its own, a pointer that appears after start-up.
 #pragma once
 
+#include <QPointF>
+
 class QPointingDevice;
 class QWindow;
 
@@ -24,3 +26,16 @@ void HandFollowedPointerTo(QWindow* window);
 
 // The device the own pointer's moves come from; none when it is not followed.
 const QPointingDevice* WaylandPointerDevice();
+
+// Where both pointers report a motion, it reaches the window twice, from the
+// two devices one right after the other: the second is the same move, and
+// only the first counts.
+class TwinMoves {
+public:
+    // Whether a move to POSITION from DEVICE is the twin of the move before it.
+    bool IsTwin(const void* device, QPointF position);
+
+private:
+    const void* lastFrom_ = nullptr;
+    QPointF lastAt_;
+};
