@@ -33,7 +33,8 @@ wait "$weston" 2>/dev/null
 wait_exit "$pid" 10
 echo "  status $status; stderr: $(tr '\n' '|' <"$work/err")"
 check "the compositor gone: status 1" exited_with 1
-check "the program's one line" equals "$(cat "$work/err")" \
+# The GL driver may say things of its own; the program says one line.
+check "the program's one line" equals "$(grep '^glviewer: ' "$work/err")" \
   "glviewer: the connection to the Wayland compositor broke; the compositor is gone"
 check "no core file" bash -c "! ls '$work'/core* >/dev/null 2>&1"
 summary
