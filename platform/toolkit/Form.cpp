@@ -32,11 +32,6 @@ HWND TForm::Handle()
     return window_->hwnd();
 }
 
-std::string TForm::Caption() const
-{
-    return window_->caption().toStdString();
-}
-
 void TForm::SetCaption(const std::string& text)
 {
     window_->setCaption(QString::fromStdString(text));

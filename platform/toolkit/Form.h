@@ -31,7 +31,6 @@ public:
     // with its pixel format.
     HWND Handle();
 
-    std::string Caption() const;
     void SetCaption(const std::string& text);
     int ClientWidth() const;
     int ClientHeight() const;

@@ -4,7 +4,6 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QCursor>
 #include <QExposeEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -70,8 +69,8 @@ FormWindow::FormWindow(TObject* sender, const TFormEvents& events, std::function
     if (SwapNeedsCurrent())
         presentation.emplace(this);
     setSurfaceType(QWindow::OpenGLSurface);
-    QObject::connect(this, &QWindow::xChanged, [this] { followPointer(); });
-    QObject::connect(this, &QWindow::yChanged, [this] { followPointer(); });
+    QObject::connect(this, &QWindow::xChanged, [this] { startupPointer_.follow(); });
+    QObject::connect(this, &QWindow::yChanged, [this] { startupPointer_.follow(); });
     // On Wayland the title bar is Qt's own, and it offers maximising even to
     // a window of fixed size. A maximised window must then commit exactly
     // the size the compositor configured (Weston ends a client that does
@@ -140,38 +139,8 @@ void FormWindow::setPixelFormat(const QSurfaceFormat& format)
 
 void FormWindow::NotePointerPlaced(QPoint screenPoint)
 {
-    for (const auto& [hwnd, window] : windows) {
-        if (window->everExposed_ || !window->handle())
-            continue;
-        const QPoint origin = window->mapToGlobal(QPoint(0, 0));
-        if (!QRect(origin, window->size()).contains(screenPoint))
-            continue;
-        window->pointerAnchor_ = screenPoint - origin;
-        window->pointerPlacedAt_ = screenPoint;
-        window->pointerPlacements_.assign({screenPoint});
-    }
-}
-
-void FormWindow::followPointer()
-{
-    if (!pointerAnchor_ || !handle())
-        return;
-    if (QCursor::pos() != pointerPlacedAt_) {
-        releasePointer();  // the user has moved it
-        return;
-    }
-    const QPoint target = ClientOriginOnScreen(this).value_or(mapToGlobal(QPoint(0, 0))) + *pointerAnchor_;
-    if (target == pointerPlacedAt_)
-        return;
-    QCursor::setPos(target);
-    pointerPlacedAt_ = target;
-    pointerPlacements_.push_back(target);
-}
-
-void FormWindow::releasePointer()
-{
-    pointerAnchor_.reset();
-    pointerPlacements_.clear();
+    for (const auto& [hwnd, window] : windows)
+        window->startupPointer_.placed(screenPoint);
 }
 
 void FormWindow::setCaption(const QString& text)
@@ -218,7 +187,7 @@ bool FormWindow::event(QEvent* event)
     if (made && !fixedSize.isEmpty())
         OfferNoResizing(this);
     if (made)
-        WatchFrameMoves(this, [this] { followPointer(); });
+        WatchFrameMoves(this, [this] { startupPointer_.follow(); });
     if (event->type() == takeWaitingMove) {
         deliverWaitingMove();
         return true;
@@ -230,8 +199,8 @@ void FormWindow::exposeEvent(QExposeEvent*)
 {
     if (!isExposed())
         return;
-    everExposed_ = true;
-    followPointer();
+    startupPointer_.shown();
+    startupPointer_.follow();
     if (presentation)
         presentation->windowShown();
     sendCaption();
@@ -247,7 +216,7 @@ void FormWindow::keyPressEvent(QKeyEvent* event)
                                                               static_cast<std::uint32_t>(event->timestamp())))
         return;
     deliverWaitingMove();
-    releasePointer();
+    startupPointer_.release();
     const KeyDown k = TranslateKeyPress(event->key(), event->nativeScanCode(), event->modifiers());
     if (events_.OnKeyDown) {
         WORD key = k.Key;
@@ -303,30 +272,17 @@ void FormWindow::deliverMove(const PointerMove& move)
     const qreal ratio = QtScaleBeyondPlatform(this);
     const int x = ClientPixel(p.x(), ratio, width());
     const int y = ClientPixel(p.y(), ratio, height());
-    // While the pointer stands where the program put it, a move reported is
-    // the window's arriving under it, or the pointer's going back onto its
-    // client point, and no move of the user's: the program placed it while
-    // the window was hidden, where no move reached the window.
-    if (pointerAnchor_) {
-        const QPointF g = move.global;
-        const QPoint at(static_cast<int>(std::floor(g.x())), static_cast<int>(std::floor(g.y())));
-        // Qt's idea of where the window stands can lag behind the server's
-        // while a window manager frames it, so the pointer's own position
-        // is asked too.
-        const auto placed = [this](QPoint p) {
-            return std::find(pointerPlacements_.begin(), pointerPlacements_.end(), p) != pointerPlacements_.end();
-        };
-        if (placed(at) || placed(QCursor::pos()))
-            return;
-        releasePointer();
-    }
+    // While the pointer stands where the program put it, a move reported
+    // there is no move of the user's.
+    if (startupPointer_.isOwnMove(move.global))
+        return;
     Dispatch([&] { events_.OnMouseMove(sender_, ShiftFrom(move.modifiers), x, y); });
 }
 
 void FormWindow::wheelEvent(QWheelEvent* event)
 {
     deliverWaitingMove();
-    releasePointer();
+    startupPointer_.release();
     const int delta = event->angleDelta().y();
     if (delta == 0 || !events_.OnMouseWheel)
         return;  // a sideways tilt is not a wheel notification

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/toolkit/StartupPointer.h"
 #include "platform/toolkit/Types.h"
 #include "platform/wayland/WaylandPointer.h"
 #include "platform/wayland/WaylandPresentation.h"
@@ -48,12 +49,8 @@ public:
 
     static FormWindow* fromHandle(HWND hwnd);
 
-    // Where a hidden window's client area will stand is known only once it is
-    // shown: a window manager adds its frame (of a size it tells, if at all,
-    // only once the window is mapped), a user's -qwindowgeometry moves it.
-    // A pointer put on a client point of a hidden window is therefore put on
-    // that client point again wherever the window comes to stand, until the
-    // user moves the pointer or uses the window.
+    // The program has put the pointer on SCREENPOINT: a hidden window it lies
+    // on follows it with its start-up pointer (StartupPointer.h).
     static void NotePointerPlaced(QPoint screenPoint);
 
 protected:
@@ -88,12 +85,7 @@ private:
     void deliverWaitingMove();
     void deliverMove(const PointerMove& move);
 
-    void followPointer();
-    void releasePointer();
-    std::optional<QPoint> pointerAnchor_;  // client point
-    QPoint pointerPlacedAt_;               // screen point, the last placement
-    std::vector<QPoint> pointerPlacements_;  // every screen point it was put on
-    bool everExposed_ = false;
+    StartupPointer startupPointer_{this};
 
     TObject* const sender_;
     const TFormEvents& events_;
