@@ -6,6 +6,8 @@
 #include <QPointingDevice>
 #include <QWindow>
 
+#include "platform/toolkit/WindowSystem.h"
+
 #if GLVIEWER_QT_INTERNALS
 #include <qpa/qplatformnativeinterface.h>
 #include <qpa/qplatformwindow.h>
@@ -38,12 +40,12 @@ bool QtInternalsBuiltIn()
 qreal QtScaleBeyondPlatform(const QWindow* window)
 {
 #if GLVIEWER_QT_INTERNALS
-    if (window->handle())
-        return window->devicePixelRatio() / window->handle()->devicePixelRatio();
+    return window->devicePixelRatio() / (window->handle() ? window->handle()->devicePixelRatio() : 1.0);
 #else
-    Q_UNUSED(window);
+    // Qt's X11 platform scales nothing itself; a Wayland compositor's scale
+    // is the platform's own.
+    return WindowsAreX11Windows() ? window->devicePixelRatio() : 1.0;
 #endif
-    return 1.0;
 }
 
 wl_display* QtWaylandDisplay()

@@ -21,8 +21,8 @@ struct wl_seat;
 bool QtInternalsBuiltIn();
 
 // Qt's own scale of the window beyond its platform's (QT_SCALE_FACTOR and
-// the like): Qt's pixels per pixel of the window system. Without the QPA
-// headers: 1.
+// the like): the window system's pixels per pixel of Qt's. Without the QPA
+// headers: the window's whole scale on X11, 1 elsewhere.
 qreal QtScaleBeyondPlatform(const QWindow* window);
 
 // ---- Qt's Wayland platform (none of these is asked elsewhere) ----
