@@ -100,20 +100,8 @@ void SetViewport(RenderingContext& rc, qreal ratio)
                static_cast<GLsizei>(std::lround(rc.viewportArea.height() * ratio)));
 }
 
-// Where the window's device pixels per pixel have changed since the current
-// context's viewport was set (a Wayland compositor can tell a fractional
-// scale only after the first frame, drawn at the output's whole scale), the
-// viewport covers the same client area in the new device pixels. The
-// program sets no viewport of its own.
-void FitViewportToScale(FormWindow* window)
-{
-    RenderingContext* rc = Find(current);
-    if (!rc || !rc->madeCurrent || WindowOf(rc->dc) != window || QOpenGLContext::currentContext() != rc->gl.get())
-        return;
-    const qreal ratio = window->devicePixelRatio();
-    if (ratio != rc->viewportRatio)
-        SetViewport(*rc, ratio);
-}
+// Fits the current context's viewport to a changed scale (below).
+void FitViewportToScale(FormWindow* window);
 
 // A changed scale comes with an expose of the window's new size: the
 // viewport is fitted before the window handles the expose (and draws).
@@ -223,6 +211,25 @@ BOOL wglMakeCurrent(HDC dc, HGLRC context)
     }
     return TRUE;
 }
+
+namespace {
+
+// Where the window's device pixels per pixel have changed since the current
+// context's viewport was set (a Wayland compositor can tell a fractional
+// scale only after the first frame, drawn at the output's whole scale), the
+// viewport covers the same client area in the new device pixels. The
+// program sets no viewport of its own.
+void FitViewportToScale(FormWindow* window)
+{
+    RenderingContext* rc = Find(current);
+    if (!rc || !rc->madeCurrent || WindowOf(rc->dc) != window || QOpenGLContext::currentContext() != rc->gl.get())
+        return;
+    const qreal ratio = window->devicePixelRatio();
+    if (ratio != rc->viewportRatio)
+        SetViewport(*rc, ratio);
+}
+
+}  // namespace
 
 BOOL wglDeleteContext(HGLRC context)
 {
