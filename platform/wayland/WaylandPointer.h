@@ -13,7 +13,8 @@ class QWindow;
 // Qt's Wayland title bar and frame decide by their own hit rules which
 // pointer positions are theirs, and those rules take the client area's
 // outermost rows and columns: a motion there never reaches the window. So,
-// where Qt's platform is Wayland and its seat has a pointer, a pointer of
+// where Qt's platform is Wayland, the compositor offers a seat, Qt's seat has
+// a pointer and the build has Qt's QPA headers (QtInternals.h), a pointer of
 // the program's own on Qt's own event queue reports every motion again, in
 // the connection's order among Qt's events, and hands on those over the
 // client area. Inside it both report the same motion: the window takes the
