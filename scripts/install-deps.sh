@@ -49,6 +49,8 @@ tests=(
   # launcher that opens a picture with the desktop entry as file managers do;
   # the SVG loader, with which the composer reads the scalable icon
   lintian appstream appstream-compose librsvg2-common mandoc libglib2.0-bin
+  # The file graph's reader (tools/file-graph.py)
+  python3
 )
 
 # Building the Debian package: CPack finds the program's libraries with
