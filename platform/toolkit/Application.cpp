@@ -20,7 +20,8 @@
 #include <vector>
 
 #include "platform/toolkit/Form.h"
-#include "platform/process/ResourceLimits.h"
+#include "platform/process/RendererThreads.h"
+#include "platform/process/StartupFit.h"
 #include "platform/process/TerminalText.h"
 #include "platform/wayland/WaylandEvents.h"
 #include "platform/wayland/WaylandPointer.h"
@@ -210,7 +211,7 @@ void TApplication::Initialize()
     displayOption = QtOptionValue("-display");
     const char* chosenRendererThreads = std::getenv("LP_NUM_THREADS");
     const bool rendererThreadsChosen = chosenRendererThreads && *chosenRendererThreads;
-    FitToResourceLimits();
+    FitToResourceLimits(PlatformMayBeWayland());
     qInstallMessageHandler(HoldStartupMessage);
     // In a burst of input a compositor's socket fills within milliseconds
     // while the program draws, and the compositor then drops the program:
