@@ -120,10 +120,20 @@ int OpenFiles()
     return open - 1;  // the directory's own
 }
 
+// Written in one write: stdio's unbuffered stderr formats through a buffer
+// of 8 KiB on the stack, more than a small stack limit leaves.
 [[noreturn]] void CannotStart(const std::string& why)
 {
-    std::fprintf(stderr, "%s: cannot start: %s\n", TerminalSafe(program_invocation_short_name).c_str(), why.c_str());
     std::fflush(stderr);
+    const std::string line = TerminalSafe(program_invocation_short_name) + ": cannot start: " + why + "\n";
+    for (std::size_t written = 0; written < line.size();) {
+        const ssize_t n = ::write(2, line.data() + written, line.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        written += static_cast<std::size_t>(n);
+    }
     std::_Exit(1);
 }
 

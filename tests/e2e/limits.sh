@@ -6,7 +6,7 @@
 # status 0), or ends within a second with one line that names the limit and
 # status 1. Under an emulator the limits would bound the emulator, not the
 # viewer: the sweep is not made there.
-# Usage: limits.sh GLVIEWER   (DISPLAY must name an X server)
+# Usage: limits.sh GLVIEWER [KIND VALUE...]   (DISPLAY must name an X server)
 set -u
 viewer=$(realpath "$1")
 source "$(dirname "$0")/../support/drive-viewer.sh"
@@ -62,13 +62,16 @@ ended() { ! kill -0 "$pid" 2>/dev/null; }
 window_or_end() { ended || visible_window '^OpenGL ' >/dev/null; }
 textured_or_one_box() { sphere_shows "$saturated" 2 2>/dev/null || boxes_are 1 2>/dev/null; }
 limit_run() {
-  local kind=$1 value=$2 cores=$3 limit what pin=() user=() named
-  what="--$kind=$value$([ "$kind" = nproc ] || echo ' MiB') on $cores processors"
-  limit=$value
-  [ "$kind" = nproc ] || limit=$((value << 20))
+  local kind=$1 value=$2 cores=$3 limit what pin=() user=() named unit
+  case $kind in
+    as) named='ulimit -v' unit=' MiB' limit=$((value << 20)) ;;
+    data) named='ulimit -d' unit=' MiB' limit=$((value << 20)) ;;
+    stack) named='ulimit -s' unit=' KiB' limit=$((value << 10)) ;;
+    nofile) named='ulimit -n' unit='' limit=$value ;;
+    nproc) named='ulimit -u' unit='' limit=$value user=("${as_user[@]}") ;;
+  esac
+  what="--$kind=$value$unit on $cores processors"
   [ "$cores" = all ] || pin=(taskset -c "$cores")
-  [ "$kind" = nproc ] && user=("${as_user[@]}")
-  case $kind in as) named='ulimit -v' ;; data) named='ulimit -d' ;; nproc) named='ulimit -u' ;; esac
   local begun
   begun=$(date +%s%N)
   (cd "$work/pictures" && exec "${pin[@]}" prlimit --"$kind=$limit" -- "${user[@]}" "$viewer" \
@@ -111,6 +114,16 @@ limit_run() {
 if ldd "$viewer" 2>/dev/null | grep -q 'libasan'; then
   echo "a sanitizer build: the limits would bound the sanitizer; nothing to sweep"
   exit 0
+fi
+
+# One kind and its values from the command line, on all processors: a
+# sweep of one's own while measuring.
+if [ $# -gt 2 ]; then
+  kind=$2
+  shift 2
+  for value in "$@"; do limit_run "$kind" "$value" all; done
+  summary
+  exit
 fi
 
 for cores in all 0,1; do
