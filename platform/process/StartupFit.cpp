@@ -31,22 +31,28 @@ constexpr std::uint64_t MiB = std::uint64_t{1} << 20;
 // arena: the toolkit, the window system's connection, the driver and LLVM,
 // the window's buffers. Below these Mesa fails inside the context's creation
 // and crashes on its own error path, or LLVM ends the process. Each keeps a
-// margin above the smallest bound that ran, on X11 and on Wayland, with Qt 6.4
-// and Mesa 22.3 (Debian 12) and with Qt 6.11 and Mesa 26 (unstable).
+// margin above the smallest bound that ran, with Qt 6.4 and Mesa 22.3
+// (Debian 12) and with Qt 6.11 and Mesa 26 (unstable). Data on Wayland:
+// Qt's title bar is drawn through OpenGL as well, and Mesa compiling its
+// shader crashed below 96 MiB in all, against 45 MiB on X11.
 constexpr std::uint64_t BaseAddressSpace = 256 * MiB;
 constexpr std::uint64_t BaseData = 32 * MiB;
-constexpr std::uint64_t BaseDataWayland = 32 * MiB;
+constexpr std::uint64_t BaseDataWayland = 80 * MiB;
 // Resident: what a memory cgroup counts.
 constexpr std::uint64_t BaseMemory = 96 * MiB;
 
 // The main thread's stack: the toolkit's start and LLVM's compiling of the
-// first shaders run on it.
+// first shaders run on it (a whole run took 44 KiB on X11). Every thread's
+// stack is that size as well: glibc gives new threads the stack limit.
 constexpr std::uint64_t MinStack = 256 * KiB;
 
 // Open files beside those open at start: the window system's socket, the
 // session bus's, the event loops' wake-up descriptors of every thread that
-// runs one, the driver's shader cache, the picture.
-constexpr int OpenFilesNeeded = 16;
+// runs one, the plugins the toolkit opens while it looks for one, the
+// driver's shader cache, the picture. With fewer, GLib ends the process
+// (SIGTRAP) or the toolkit starts without a way to end; a whole run took 5
+// on X11 and 16 on Wayland.
+constexpr int OpenFilesNeeded = 32;
 
 // The threads that the toolkit and the driver start besides the renderer's:
 // X11's event reader or Wayland's two, the session bus's (for accessibility;
@@ -137,25 +143,21 @@ int OpenFiles()
     std::_Exit(1);
 }
 
-// "the data limit (ulimit -d) of 80 MiB"; with what is in use where that
-// is not the process's own (a cgroup's other processes).
-std::string Named(const char* what, const SystemBound& b, bool showUsed)
-{
-    std::string s = "the " + std::string(what) + " (" + b.source + ") of " + InMiB(b.limit);
-    if (showUsed)
-        s += " with " + InMiB(b.used) + " in use";
-    return s;
-}
-
 // How many renderer counts `b` leaves, of `cost` each, after what is in use
-// and `base`; ends the process when the base need does not fit.
-int CountUnder(const SystemBound& b, std::uint64_t base, std::uint64_t cost, const char* what, bool showUsed)
+// and `base`; ends the process when the base need does not fit. A bound of
+// the process's own counts what it holds as part of the need; a cgroup's
+// names what its other processes hold beside.
+int CountUnder(const SystemBound& b, std::uint64_t base, std::uint64_t cost, const char* what, bool shared)
 {
     if (!b)
         return RendererMaxCount;
     const std::uint64_t needed = base + ToolkitThreads * cost;
-    if (b.Room() < needed)
-        CannotStart(Named(what, b, showUsed) + " leaves less than the " + InMiB(needed) + " the viewer needs");
+    if (b.Room() < needed) {
+        const std::string named = "the " + std::string(what) + " (" + b.source + ") of " + InMiB(b.limit);
+        CannotStart(shared ? named + " with " + InMiB(b.used) + " in use leaves less than the " + InMiB(needed) +
+                                 " the viewer needs"
+                           : named + " is below the " + InMiB(b.used + needed) + " the viewer needs");
+    }
     if (cost == 0)
         return RendererMaxCount;
     return static_cast<int>(std::min<std::uint64_t>(RendererMaxCount, (b.Room() - needed) / (RendererThreadsPerCount * cost)));

@@ -55,6 +55,7 @@ struct TooLow {
     int resource;
     std::uint64_t (*value)();  // in the child, just before the fit
     const char* line;          // after "NAME: cannot start: "
+    bool wayland = false;      // where the platform may be Wayland's
 };
 
 void PrintTo(const TooLow& c, std::ostream* os) { *os << c.name; }
@@ -71,7 +72,7 @@ TEST_P(TooLowABound, EndsWithOneLineNamingIt)
     EXPECT_EXIT(
         {
             Bound(c.resource, c.value());
-            FitToResourceLimits(false);
+            FitToResourceLimits(c.wayland);
             std::fprintf(stderr, "the fit let it start\n");
             std::_Exit(0);
         },
@@ -87,10 +88,13 @@ INSTANTIATE_TEST_SUITE_P(
                "the open-file limit \\(ulimit -n\\) of 6 leaves fewer than the [0-9]+ files the viewer opens beside "
                "the [0-9]+ open at start"},
         TooLow{"data", RLIMIT_DATA, [] { return StatusBytes("VmData:") + 16 * MiB; },
-               "the data limit \\(ulimit -d\\) of [0-9]+ MiB leaves less than the [0-9]+ MiB the viewer needs"},
+               "the data limit \\(ulimit -d\\) of [0-9]+ MiB is below the [0-9]+ MiB the viewer needs"},
+        // Enough for X11, not for Wayland, whose title bar Mesa draws too.
+        TooLow{"data on Wayland", RLIMIT_DATA,
+               []() -> std::uint64_t { return StatusBytes("VmData:") + DataNeededBesideTheRenderer(false) + 8 * MiB; },
+               "the data limit \\(ulimit -d\\) of [0-9]+ MiB is below the [0-9]+ MiB the viewer needs", true},
         TooLow{"address space", RLIMIT_AS, [] { return StatusBytes("VmSize:") + 64 * MiB; },
-               "the address-space limit \\(ulimit -v\\) of [0-9]+ MiB leaves less than the [0-9]+ MiB the viewer "
-               "needs"}),
+               "the address-space limit \\(ulimit -v\\) of [0-9]+ MiB is below the [0-9]+ MiB the viewer needs"}),
     [](const testing::TestParamInfo<TooLow>& info) { return std::to_string(info.index); });
 
 // The user's count as the renderer would read it, over the room for two.
