@@ -38,8 +38,10 @@ constexpr std::uint64_t MiB = std::uint64_t{1} << 20;
 constexpr std::uint64_t BaseAddressSpace = 256 * MiB;
 constexpr std::uint64_t BaseData = 32 * MiB;
 constexpr std::uint64_t BaseDataWayland = 80 * MiB;
-// Resident: what a memory cgroup counts.
-constexpr std::uint64_t BaseMemory = 96 * MiB;
+// Resident, what a memory cgroup counts, beside the file pages the kernel
+// may take back: a whole run on X11 held 32 MiB in all, the first half of it
+// by the time the fit runs; below that the OOM killer ended it unannounced.
+constexpr std::uint64_t BaseMemory = 64 * MiB;
 
 // The main thread's stack: the toolkit's start and LLVM's compiling of the
 // first shaders run on it (a whole run took 44 KiB on X11). Every thread's

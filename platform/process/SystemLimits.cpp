@@ -5,6 +5,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -113,9 +114,24 @@ bool FindHierarchy(const std::string& root, const std::string& controller, Hiera
     return false;
 }
 
+// The number after `key` in a cgroup's memory.stat; 0 when it is not there.
+std::uint64_t StatValue(const std::string& path, const char* key)
+{
+    std::ifstream stat(path);
+    std::string name;
+    std::uint64_t value = 0;
+    while (stat >> name >> value)
+        if (name == key)
+            return value;
+    return 0;
+}
+
 // Of the cgroup and its parents up to the hierarchy's top, the bound in
-// `limitFile` with the least room after `usedFile`.
-SystemBound TightestOnPath(const Hierarchy& h, const char* limitFile, const char* usedFile, bool v1, const char* source)
+// `limitFile` with the least room after `usedFile`. `reclaimable` names the
+// memory.stat entry of file pages not used lately, which the kernel takes
+// back before it turns to the OOM killer: they are not counted as used.
+SystemBound TightestOnPath(const Hierarchy& h, const char* limitFile, const char* usedFile, bool v1, const char* source,
+                           const char* reclaimable)
 {
     SystemBound tightest;
     std::string path = h.path;
@@ -123,6 +139,8 @@ SystemBound TightestOnPath(const Hierarchy& h, const char* limitFile, const char
         const std::string dir = h.top + path + "/";
         std::uint64_t limit = 0, used = 0;
         if (ReadBound(dir + limitFile, limit) && !(v1 && limit >= V1Unlimited) && ReadBound(dir + usedFile, used)) {
+            if (reclaimable)
+                used -= std::min(used, StatValue(dir + "memory.stat", reclaimable));
             SystemBound here{limit, used, source};
             if (!tightest || here.Room() < tightest.Room())
                 tightest = here;
@@ -134,17 +152,24 @@ SystemBound TightestOnPath(const Hierarchy& h, const char* limitFile, const char
     return tightest;
 }
 
-SystemBound CgroupBound(const std::string& root, const char* controller, const char* v2Limit, const char* v2Used,
-                        const char* v1Limit, const char* v1Used)
+struct Files {
+    const char* limit;
+    const char* used;
+    const char* reclaimable;  // null: nothing to take off
+};
+
+SystemBound CgroupBound(const std::string& root, const char* controller, const Files& v2, const Files& v1)
 {
     Hierarchy h;
     if (FindHierarchy(root, controller, h)) {
-        SystemBound v1 = TightestOnPath(h, v1Limit, v1Used, true, (std::string("cgroup ") + v1Limit).c_str());
-        if (v1)
-            return v1;
+        SystemBound b = TightestOnPath(h, v1.limit, v1.used, true, (std::string("cgroup ") + v1.limit).c_str(),
+                                       v1.reclaimable);
+        if (b)
+            return b;
     }
     if (FindHierarchy(root, "", h))
-        return TightestOnPath(h, v2Limit, v2Used, false, (std::string("cgroup ") + v2Limit).c_str());
+        return TightestOnPath(h, v2.limit, v2.used, false, (std::string("cgroup ") + v2.limit).c_str(),
+                              v2.reclaimable);
     return {};
 }
 
@@ -172,12 +197,13 @@ SystemBound DataBound()
 
 SystemBound CgroupMemoryBound(const std::string& root)
 {
-    return CgroupBound(root, "memory", "memory.max", "memory.current", "memory.limit_in_bytes", "memory.usage_in_bytes");
+    return CgroupBound(root, "memory", {"memory.max", "memory.current", "inactive_file"},
+                       {"memory.limit_in_bytes", "memory.usage_in_bytes", "total_inactive_file"});
 }
 
 SystemBound CgroupTaskBound(const std::string& root)
 {
-    return CgroupBound(root, "pids", "pids.max", "pids.current", "pids.max", "pids.current");
+    return CgroupBound(root, "pids", {"pids.max", "pids.current", nullptr}, {"pids.max", "pids.current", nullptr});
 }
 
 SystemBound TightestMemoryBound(const std::string& root)

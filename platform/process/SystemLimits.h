@@ -25,7 +25,8 @@ SystemBound AddressSpaceBound();
 SystemBound DataBound();
 
 // The memory and the tasks that the process's cgroups leave: of the cgroup
-// and its parents, the one with the least room left, or none. The files are
+// and its parents, the one with the least room left, or none. File pages not
+// used lately count as room: the kernel takes them back first. The files are
 // read under `root` (/proc/self/cgroup, /proc/self/mountinfo and the mounts
 // it names), which only a test sets.
 SystemBound CgroupMemoryBound(const std::string& root = "");

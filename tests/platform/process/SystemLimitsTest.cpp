@@ -103,6 +103,16 @@ INSTANTIATE_TEST_SUITE_P(
               {Slice + "pids.max", "5\n"},
               {Slice + "pids.current", "2\n"}},
              400 * MiB, 380 * MiB, "cgroup memory.max", 5, 2, "cgroup pids.max"},
+        // File pages not used lately are room: the kernel takes them back
+        // before it turns to the OOM killer.
+        Tree{"v2, file pages not used lately",
+             {{"proc/self/cgroup", "0::/user.slice/app.scope\n"},
+              {"proc/self/mountinfo", V2Mounts},
+              {App + "memory.max", std::to_string(200 * MiB) + "\n"},
+              {App + "memory.current", std::to_string(150 * MiB) + "\n"},
+              {App + "memory.stat", "anon " + std::to_string(50 * MiB) + "\nfile " + std::to_string(100 * MiB) +
+                                        "\ninactive_file " + std::to_string(90 * MiB) + "\n"}},
+             200 * MiB, 60 * MiB, "cgroup memory.max", 0, 0, ""},
         // A container sees its own cgroup as the top of the hierarchy.
         Tree{"v2, a container's mount of its own cgroup",
              {{"proc/self/cgroup", "0::/\n"},
@@ -125,13 +135,15 @@ INSTANTIATE_TEST_SUITE_P(
               {"proc/self/mountinfo", V1Mounts},
               {"sys/fs/cgroup/memory/user.slice/app.scope/memory.limit_in_bytes", std::to_string(600 * MiB) + "\n"},
               {"sys/fs/cgroup/memory/user.slice/app.scope/memory.usage_in_bytes", std::to_string(50 * MiB) + "\n"},
+              {"sys/fs/cgroup/memory/user.slice/app.scope/memory.stat",
+               "cache 1000\ninactive_file 2000\ntotal_inactive_file " + std::to_string(20 * MiB) + "\n"},
               {"sys/fs/cgroup/memory/user.slice/memory.limit_in_bytes", "9223372036854771712\n"},
               {"sys/fs/cgroup/memory/user.slice/memory.usage_in_bytes", std::to_string(700 * MiB) + "\n"},
               {"sys/fs/cgroup/pids/user.slice/app.scope/pids.max", "max\n"},
               {"sys/fs/cgroup/pids/user.slice/app.scope/pids.current", "7\n"},
               {"sys/fs/cgroup/pids/user.slice/pids.max", "12\n"},
               {"sys/fs/cgroup/pids/user.slice/pids.current", "9\n"}},
-             600 * MiB, 50 * MiB, "cgroup memory.limit_in_bytes", 12, 9, "cgroup pids.max"},
+             600 * MiB, 30 * MiB, "cgroup memory.limit_in_bytes", 12, 9, "cgroup pids.max"},
         // v1's "no limit" is the largest multiple of a page below 2^63.
         Tree{"v1, unbounded",
              {{"proc/self/cgroup", "4:memory:/a\n3:cpu,cpuacct:/a\n"},
