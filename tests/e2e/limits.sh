@@ -25,10 +25,13 @@ cp "$(dirname "$0")/../../assets/tekstura.jpg" "$work/pictures/"
 # The process limit counts every process of the user: the viewer runs as a
 # user of its own (no account, no process of it running) when the test runs
 # as root, whom the limit does not bind; otherwise in a user namespace of its
-# own, where only the namespace's processes count.
+# own, where only the namespace's processes count. Where no user namespace
+# may be made (a chroot, a system that allows them to no one), the process
+# limit's cases are skipped, saying why; the others run.
 chmod 711 "$work"
 chmod 755 "$work/pictures"
 mkdir -p -m 700 "$work/user"
+as_user=
 if [ "$(id -u)" = 0 ]; then
   # Drawn at random from a wide range: runs of this test at the same time
   # (another build's suite) must not share the user, whose every process
@@ -44,38 +47,93 @@ if [ "$(id -u)" = 0 ]; then
   [ -n "$uid" ] || { echo "no free user id for the process limit" >&2; exit 2; }
   chown "$uid:$uid" "$work/user"
   as_user=(setpriv --reuid="$uid" --regid="$uid" --clear-groups)
+elif ! command -v unshare >/dev/null; then
+  echo "the process limit's cases are skipped: unshare (util-linux) is not installed"
+elif ! refusal=$(unshare --user --map-root-user true 2>&1); then
+  echo "the process limit's cases are skipped: no user namespace may be made here (${refusal:-refused})"
 else
-  needs unshare
   as_user=(unshare --user --map-root-user)
 fi
-as_user+=(env HOME="$work/user" XDG_RUNTIME_DIR="$work/user")
-# That user may not reach the build folder (a checkout in root's home, which
-# only root may enter): it runs a copy of the viewer in the run's folder.
-if ! "${as_user[@]}" test -x "$viewer"; then
-  install -m 755 "$viewer" "$work/glviewer"
-  viewer=$work/glviewer
+if [ -n "$as_user" ]; then
+  as_user+=(env HOME="$work/user" XDG_RUNTIME_DIR="$work/user")
+  # That user may not reach the build folder (a checkout in root's home, which
+  # only root may enter): it runs a copy of the viewer in the run's folder.
+  if ! "${as_user[@]}" test -x "$viewer"; then
+    install -m 755 "$viewer" "$work/glviewer"
+    viewer=$work/glviewer
+  fi
+  "${as_user[@]}" test -x "$viewer" || { echo "'${as_user[*]}' cannot run $viewer" >&2; exit 2; }
 fi
-"${as_user[@]}" test -x "$viewer" || { echo "'${as_user[*]}' cannot run $viewer" >&2; exit 2; }
 
-# One case: KIND (as, data, nproc), VALUE (MiB, or processes), PROCESSORS (all, or a taskset list).
+# Cgroups of the test's own, made below the one it runs in where that may be
+# written (cgroup v1's controllers, a delegated v2 subtree): memory.max or
+# memory.limit_in_bytes, and pids.max, bound the viewer like the rlimits.
+# Prints the folder a child of CONTROLLER may be made in, and the file of its
+# bound; nothing where there is none.
+cgroup_home() {  # cgroup_home memory|pids
+  local top path
+  top=$(findmnt -n -t cgroup -O "$1" -o TARGET 2>/dev/null | head -n 1)
+  path=$(sed -n "s/^[0-9]*:\([^:]*,\)\{0,1\}$1\(,[^:]*\)\{0,1\}:\(.*\)/\3/p" /proc/self/cgroup)
+  if [ -n "$top" ] && [ -n "$path" ] && [ -w "$top$path" ]; then
+    [ "$1" = memory ] && echo "$top$path memory.limit_in_bytes" || echo "$top$path pids.max"
+    return
+  fi
+  top=$(findmnt -n -t cgroup2 -o TARGET 2>/dev/null | head -n 1)
+  path=$(sed -n 's/^0:://p' /proc/self/cgroup)
+  if [ -n "$top" ] && [ -w "$top$path" ] && grep -qw "$1" "$top$path/cgroup.subtree_control" 2>/dev/null; then
+    [ "$1" = memory ] && echo "$top$path memory.max" || echo "$top$path pids.max"
+  fi
+}
+read -r memory_home memory_file < <(cgroup_home memory)
+read -r pids_home pids_file < <(cgroup_home pids)
+cgroups=()
+trap 'for g in "${cgroups[@]}"; do rmdir "$g" 2>/dev/null; done' EXIT
+# Makes a cgroup below HOME with FILE set to VALUE; prints its folder.
+new_cgroup() {  # new_cgroup HOME FILE VALUE
+  local g
+  g=$(mktemp -d "$1/glviewer-limits-XXXXXX") && echo "$3" >"$g/$2" && echo "$g"
+}
+# The command that runs what follows it in cgroup FOLDER.
+in_cgroup() {  # in_cgroup FOLDER
+  in_group=(sh -c 'echo $$ >"$0/cgroup.procs" && exec "$@"' "$1")
+}
+
+# One case: KIND (as, data, stack, nofile, nproc; memory, pids: a cgroup's), VALUE (MiB, KiB for the stack, or
+# a count), PROCESSORS (all, or a taskset list).
 ended() { ! kill -0 "$pid" 2>/dev/null; }
 window_or_end() { ended || visible_window '^OpenGL ' >/dev/null; }
 textured_or_one_box() { sphere_shows "$saturated" 2 2>/dev/null || boxes_are 1 2>/dev/null; }
 limit_run() {
-  local kind=$1 value=$2 cores=$3 limit what pin=() user=() named unit
+  local kind=$1 value=$2 cores=$3 limit what pin=() bound=() named unit group=
   case $kind in
     as) named='ulimit -v' unit=' MiB' limit=$((value << 20)) ;;
     data) named='ulimit -d' unit=' MiB' limit=$((value << 20)) ;;
     stack) named='ulimit -s' unit=' KiB' limit=$((value << 10)) ;;
     nofile) named='ulimit -n' unit='' limit=$value ;;
-    nproc) named='ulimit -u' unit='' limit=$value user=("${as_user[@]}") ;;
+    nproc) named='ulimit -u' unit='' limit=$value ;;
+    memory) named="cgroup $memory_file" unit=' MiB' limit=$((value << 20)) ;;
+    pids) named="cgroup $pids_file" unit='' limit=$value ;;
   esac
-  what="--$kind=$value$unit on $cores processors"
+  case $kind in
+    nproc) bound=(prlimit --nproc="$limit" -- "${as_user[@]}") ;;
+    memory | pids)
+      if [ "$kind" = memory ]; then
+        group=$(new_cgroup "$memory_home" "$memory_file" "$limit")
+      else
+        group=$(new_cgroup "$pids_home" "$pids_file" "$limit")
+      fi
+      check "a cgroup for $named of $value" test -n "$group" || return
+      cgroups+=("$group")
+      in_cgroup "$group"
+      bound=("${in_group[@]}")
+      ;;
+    *) bound=(prlimit --"$kind=$limit" --) ;;
+  esac
+  what="$named of $value$unit on $cores processors"
   [ "$cores" = all ] || pin=(taskset -c "$cores")
   local begun
   begun=$(date +%s%N)
-  (cd "$work/pictures" && exec "${pin[@]}" prlimit --"$kind=$limit" -- "${user[@]}" "$viewer" \
-    >"$work/out" 2>"$work/err") &
+  (cd "$work/pictures" && exec "${pin[@]}" "${bound[@]}" "$viewer" "${picture[@]}" >"$work/out" 2>"$work/err") &
   pid=$!
   if ! within 20 window_or_end; then
     check "$what: a window or the end" false
@@ -88,7 +146,7 @@ limit_run() {
     status=$?
     check "$what: ended with status 1" exited_with 1
     check "$what: one line on stderr" equals "$(wc -l <"$work/err")" 1
-    check "$what: the line names the limit" grep -q "^glviewer: .*($named)" "$work/err"
+    check "$what: the line names the limit" grep -q "^glviewer: .*($named) of $value$unit" "$work/err"
     check "$what: ended within a second (${took} ms, bound 3 s)" test "$took" -le $((3000 * $(scale_now)))
     return
   fi
@@ -104,7 +162,9 @@ limit_run() {
   key Escape
   await_end
   check "$what: Esc ends it with status 0" exited_with 0
+  [ -z "$group" ] || rmdir "$group"
 }
+picture=()
 
 # AddressSanitizer reserves terabytes of address space for its shadow at
 # start, which no limit on the address space or on data lets through, and its
@@ -129,7 +189,32 @@ fi
 for cores in all 0,1; do
   for mib in 128 256 320 352 384 448 512 640 768 1024 1536 2048 3072; do limit_run as "$mib" "$cores"; done
   for mib in 32 48 64 96 128 192 256 384; do limit_run data "$mib" "$cores"; done
-  for processes in 1 3 4 5 6 8 12 16 24 34 48; do limit_run nproc "$processes" "$cores"; done
+  if [ -n "$as_user" ]; then
+    for processes in 1 3 4 5 6 8 12 16 24 34 48; do limit_run nproc "$processes" "$cores"; done
+  fi
 done
+# The lowest stack and open files the viewer runs with, and just below: the
+# stack it promises is 256 KiB; the open files 32 beside those open at its
+# start (three here, and one for a moment while it counts them).
+for kib in 32 64 255 256 1024; do limit_run stack "$kib" all; done
+open_now=$(($(ls /proc/self/fd | wc -l) - 1))
+for files in 5 6 7 8 $((open_now + 31)) $((open_now + 32)) 64; do limit_run nofile "$files" all; done
+
+# Cgroups: tasks, and memory with the largest picture, whose load needs some
+# 1 GiB: with less room its message shows, and the OOM killer never comes.
+if [ -n "$pids_home" ]; then
+  for tasks in 3 5 8 16; do limit_run pids "$tasks" all; done
+else
+  echo "the cgroup pids.max cases are skipped: no cgroup with the pids controller may be made here"
+fi
+if [ -n "$memory_home" ]; then
+  for mib in 16 48; do limit_run memory "$mib" all; done
+  convert -size 8192x8192 gradient:red-blue -quality 90 "$work/large.jpg"
+  picture=("$work/large.jpg")
+  for mib in 150 300 600 2048; do limit_run memory "$mib" all; done
+  picture=()
+else
+  echo "the cgroup memory cases are skipped: no cgroup with the memory controller may be made here"
+fi
 
 summary
