@@ -32,10 +32,12 @@ constexpr std::uint64_t MiB = std::uint64_t{1} << 20;
 // the window's buffers. Below these Mesa fails inside the context's creation
 // and crashes on its own error path, or LLVM ends the process. Each keeps a
 // margin above the smallest bound that ran, with Qt 6.4 and Mesa 22.3
-// (Debian 12) and with Qt 6.11 and Mesa 26 (unstable). Data on Wayland:
+// (Debian 12) and with Qt 6.11 and Mesa 26 (unstable). The address space:
+// Mesa 22.3 failed below some 300 MiB in all, Mesa 26 below 392 MiB, where
+// LLVM ends the process ("LLVM ERROR: out of memory"). Data on Wayland:
 // Qt's title bar is drawn through OpenGL as well, and Mesa compiling its
 // shader crashed below 96 MiB in all, against 45 MiB on X11.
-constexpr std::uint64_t BaseAddressSpace = 256 * MiB;
+constexpr std::uint64_t BaseAddressSpace = 320 * MiB;
 constexpr std::uint64_t BaseData = 32 * MiB;
 constexpr std::uint64_t BaseDataWayland = 80 * MiB;
 // Resident, what a memory cgroup counts, beside the file pages the kernel
