@@ -36,10 +36,14 @@ constexpr std::uint64_t MiB = std::uint64_t{1} << 20;
 // Mesa 22.3 failed below some 300 MiB in all, Mesa 26 below 392 MiB, where
 // LLVM ends the process ("LLVM ERROR: out of memory"). Data on Wayland:
 // Qt's title bar is drawn through OpenGL as well, and Mesa compiling its
-// shader crashed below 96 MiB in all, against 45 MiB on X11.
+// shader crashed below 96 MiB in all with Mesa 22.3 and below 128 MiB with
+// Mesa 26, against 45 MiB on X11; and each count of the renderer's took
+// some 16 MiB of data there beside its threads' stacks (Mesa 26: 160, 192
+// and 224 MiB ran with one, two and four, 32 MiB less did not).
 constexpr std::uint64_t BaseAddressSpace = 320 * MiB;
 constexpr std::uint64_t BaseData = 32 * MiB;
-constexpr std::uint64_t BaseDataWayland = 80 * MiB;
+constexpr std::uint64_t BaseDataWayland = 104 * MiB;
+constexpr std::uint64_t RendererDataWayland = 16 * MiB;
 // Resident, what a memory cgroup counts, beside the file pages the kernel
 // may take back: a whole run on X11 held 32 MiB in all, the first half of it
 // by the time the fit runs; below that the OOM killer ended it unannounced.
@@ -147,24 +151,34 @@ int OpenFiles()
     std::_Exit(1);
 }
 
-// How many renderer counts `b` leaves, of `cost` each, after what is in use
-// and `base`; ends the process when the base need does not fit. A bound of
-// the process's own counts what it holds as part of the need; a cgroup's
-// names what its other processes hold beside.
-int CountUnder(const SystemBound& b, std::uint64_t base, std::uint64_t cost, const char* what, bool shared)
+// A need in MiB, rounded up, so that a limit just below it never reads as
+// large as the need.
+std::string NeedInMiB(std::uint64_t bytes)
+{
+    return InMiB(bytes + MiB - 1);
+}
+
+// How many renderer counts `b` leaves after what is in use and `base`, each
+// count taking its two threads of `cost` and `extra` beside; ends the process
+// when the base need does not fit. A bound of the process's own counts what
+// it holds as part of the need; a cgroup's names what its other processes
+// hold beside.
+int CountUnder(const SystemBound& b, std::uint64_t base, std::uint64_t cost, std::uint64_t extra, const char* what,
+               bool shared)
 {
     if (!b)
         return RendererMaxCount;
     const std::uint64_t needed = base + ToolkitThreads * cost;
     if (b.Room() < needed) {
         const std::string named = "the " + std::string(what) + " (" + b.source + ") of " + InMiB(b.limit);
-        CannotStart(shared ? named + " with " + InMiB(b.used) + " in use leaves less than the " + InMiB(needed) +
+        CannotStart(shared ? named + " with " + InMiB(b.used) + " in use leaves less than the " + NeedInMiB(needed) +
                                  " the viewer needs"
-                           : named + " is below the " + InMiB(b.used + needed) + " the viewer needs");
+                           : named + " is below the " + NeedInMiB(b.used + needed) + " the viewer needs");
     }
-    if (cost == 0)
+    const std::uint64_t perCount = RendererThreadsPerCount * cost + extra;
+    if (perCount == 0)
         return RendererMaxCount;
-    return static_cast<int>(std::min<std::uint64_t>(RendererMaxCount, (b.Room() - needed) / (RendererThreadsPerCount * cost)));
+    return static_cast<int>(std::min<std::uint64_t>(RendererMaxCount, (b.Room() - needed) / perCount));
 }
 
 void FitStackAndFiles()
@@ -188,6 +202,11 @@ unsigned long long DataNeededBesideTheRenderer(bool wayland)
     return (wayland ? BaseDataWayland : BaseData) + ToolkitThreads * ThreadCost();
 }
 
+unsigned long long DataForEachRendererCount(bool wayland)
+{
+    return RendererThreadsPerCount * ThreadCost() + (wayland ? RendererDataWayland : 0);
+}
+
 void FitToResourceLimits(bool wayland)
 {
     FitStackAndFiles();
@@ -198,10 +217,11 @@ void FitToResourceLimits(bool wayland)
         mallopt(M_ARENA_MAX, 1);
 
     const std::uint64_t cost = ThreadCost();
-    int allowed = std::min({CountUnder(addressSpace, BaseAddressSpace, cost, "address-space limit", false),
-                            CountUnder(data, wayland ? BaseDataWayland : BaseData, cost, "data limit", false),
+    int allowed = std::min({CountUnder(addressSpace, BaseAddressSpace, cost, 0, "address-space limit", false),
+                            CountUnder(data, wayland ? BaseDataWayland : BaseData, cost,
+                                       wayland ? RendererDataWayland : 0, "data limit", false),
                             // A thread's stack counts only as far as it is touched.
-                            CountUnder(memory, BaseMemory, 0, "memory limit", true)});
+                            CountUnder(memory, BaseMemory, 0, 0, "memory limit", true)});
 
     const long online = sysconf(_SC_NPROCESSORS_ONLN);
     const int processors = static_cast<int>(std::clamp<long>(online, 1, RendererMaxCount));

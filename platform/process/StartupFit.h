@@ -17,6 +17,7 @@
 void FitToResourceLimits(bool wayland);
 
 // The data (ulimit -d) the viewer needs beyond what it holds when the fit
-// runs, with the renderer drawing on the main thread alone; each count of
-// the renderer's adds two threads' stacks.
+// runs, with the renderer drawing on the main thread alone, and what each
+// count of the renderer's adds: two threads' stacks, on Wayland more.
 unsigned long long DataNeededBesideTheRenderer(bool wayland);
+unsigned long long DataForEachRendererCount(bool wayland);

@@ -97,22 +97,31 @@ INSTANTIATE_TEST_SUITE_P(
                "the address-space limit \\(ulimit -v\\) of [0-9]+ MiB is below the [0-9]+ MiB the viewer needs"}),
     [](const testing::TestParamInfo<TooLow>& info) { return std::to_string(info.index); });
 
-// The user's count as the renderer would read it, over the room for two.
-class RendererCountOverTheRoom : public testing::TestWithParam<const char*> {};
+// The user's count as the renderer would read it, over the room for two, on
+// X11 and on Wayland.
+struct Over {
+    const char* given;
+    bool wayland;
+};
+
+class RendererCountOverTheRoom : public testing::TestWithParam<Over> {};
 
 TEST_P(RendererCountOverTheRoom, IsLoweredToIt)
 {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer's shadow memory leaves no room under a bound on memory";
 #endif
+    const Over& c = GetParam();
+    // No number is the renderer's default: one for each processor.
+    if (std::string(c.given) == "abc" && sysconf(_SC_NPROCESSORS_ONLN) <= 2)
+        GTEST_SKIP() << "with " << sysconf(_SC_NPROCESSORS_ONLN) << " processors the default is within the room";
     EXPECT_EXIT(
         {
-            setenv("LP_NUM_THREADS", GetParam(), 1);
-            // Room for two renderer counts of two threads each, with half a
-            // thread to spare.
-            const std::uint64_t thread = ThreadStack() + 4096;
-            Bound(RLIMIT_DATA, StatusBytes("VmData:") + DataNeededBesideTheRenderer(false) + 4 * thread + thread / 2);
-            FitToResourceLimits(false);
+            setenv("LP_NUM_THREADS", c.given, 1);
+            // Room for two renderer counts, with half a thread to spare.
+            Bound(RLIMIT_DATA, StatusBytes("VmData:") + DataNeededBesideTheRenderer(c.wayland) +
+                                   2 * DataForEachRendererCount(c.wayland) + ThreadStack() / 2);
+            FitToResourceLimits(c.wayland);
             std::fprintf(stderr, "LP_NUM_THREADS=%s\n", std::getenv("LP_NUM_THREADS"));
             std::_Exit(0);
         },
@@ -120,7 +129,10 @@ TEST_P(RendererCountOverTheRoom, IsLoweredToIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, RendererCountOverTheRoom,
-                         testing::Values("-1", "-5", "0x20", "2147483648", "abc", "3", "99999999999999999999"),
-                         [](const testing::TestParamInfo<const char*>& info) { return std::to_string(info.index); });
+                         testing::Values(Over{"-1", false}, Over{"-5", false}, Over{"0x20", false},
+                                         Over{"2147483648", false}, Over{"abc", false}, Over{"3", false},
+                                         Over{"99999999999999999999", false}, Over{"-1", true}, Over{"abc", true},
+                                         Over{"3", true}),
+                         [](const testing::TestParamInfo<Over>& info) { return std::to_string(info.index); });
 
 }  // namespace
