@@ -34,13 +34,15 @@ constexpr std::uint64_t MiB = std::uint64_t{1} << 20;
 // margin above the smallest bound that ran, with Qt 6.4 and Mesa 22.3
 // (Debian 12) and with Qt 6.11 and Mesa 26 (unstable). The address space:
 // Mesa 22.3 failed below some 300 MiB in all, Mesa 26 below 392 MiB, where
-// LLVM ends the process ("LLVM ERROR: out of memory"). Data on Wayland:
+// LLVM ends the process ("LLVM ERROR: out of memory"); on Wayland, where Qt
+// 6.11 also maps the title bar's buffers, below 512 MiB. Data on Wayland:
 // Qt's title bar is drawn through OpenGL as well, and Mesa compiling its
 // shader crashed below 96 MiB in all with Mesa 22.3 and below 128 MiB with
 // Mesa 26, against 45 MiB on X11; and each count of the renderer's took
 // some 16 MiB of data there beside its threads' stacks (Mesa 26: 160, 192
 // and 224 MiB ran with one, two and four, 32 MiB less did not).
 constexpr std::uint64_t BaseAddressSpace = 320 * MiB;
+constexpr std::uint64_t BaseAddressSpaceWayland = 448 * MiB;
 constexpr std::uint64_t BaseData = 32 * MiB;
 constexpr std::uint64_t BaseDataWayland = 104 * MiB;
 constexpr std::uint64_t RendererDataWayland = 16 * MiB;
@@ -217,7 +219,8 @@ void FitToResourceLimits(bool wayland)
         mallopt(M_ARENA_MAX, 1);
 
     const std::uint64_t cost = ThreadCost();
-    int allowed = std::min({CountUnder(addressSpace, BaseAddressSpace, cost, 0, "address-space limit", false),
+    int allowed = std::min({CountUnder(addressSpace, wayland ? BaseAddressSpaceWayland : BaseAddressSpace, cost, 0,
+                                       "address-space limit", false),
                             CountUnder(data, wayland ? BaseDataWayland : BaseData, cost,
                                        wayland ? RendererDataWayland : 0, "data limit", false),
                             // A thread's stack counts only as far as it is touched.

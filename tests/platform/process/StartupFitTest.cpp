@@ -94,7 +94,10 @@ INSTANTIATE_TEST_SUITE_P(
                []() -> std::uint64_t { return StatusBytes("VmData:") + DataNeededBesideTheRenderer(false) + 8 * MiB; },
                "the data limit \\(ulimit -d\\) of [0-9]+ MiB is below the [0-9]+ MiB the viewer needs", true},
         TooLow{"address space", RLIMIT_AS, [] { return StatusBytes("VmSize:") + 64 * MiB; },
-               "the address-space limit \\(ulimit -v\\) of [0-9]+ MiB is below the [0-9]+ MiB the viewer needs"}),
+               "the address-space limit \\(ulimit -v\\) of [0-9]+ MiB is below the [0-9]+ MiB the viewer needs"},
+        // X11 needs 360 MiB beside what the process holds, Wayland 488.
+        TooLow{"address space on Wayland", RLIMIT_AS, [] { return StatusBytes("VmSize:") + 400 * MiB; },
+               "the address-space limit \\(ulimit -v\\) of [0-9]+ MiB is below the [0-9]+ MiB the viewer needs", true}),
     [](const testing::TestParamInfo<TooLow>& info) { return std::to_string(info.index); });
 
 // The user's count as the renderer would read it, over the room for two, on
