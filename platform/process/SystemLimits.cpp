@@ -206,15 +206,6 @@ SystemBound CgroupTaskBound(const std::string& root)
     return CgroupBound(root, "pids", {"pids.max", "pids.current", nullptr}, {"pids.max", "pids.current", nullptr});
 }
 
-SystemBound TightestMemoryBound(const std::string& root)
-{
-    SystemBound tightest;
-    for (const SystemBound& b : {AddressSpaceBound(), DataBound(), CgroupMemoryBound(root)})
-        if (b && (!tightest || b.Room() < tightest.Room()))
-            tightest = b;
-    return tightest;
-}
-
 std::string InMiB(std::uint64_t bytes)
 {
     return std::to_string(bytes / MiB) + " MiB";

@@ -32,9 +32,5 @@ SystemBound DataBound();
 SystemBound CgroupMemoryBound(const std::string& root = "");
 SystemBound CgroupTaskBound(const std::string& root = "");
 
-// Of the bounds on memory above, the one that leaves the least room for a
-// new allocation, or none.
-SystemBound TightestMemoryBound(const std::string& root = "");
-
 // "1234 MiB", rounded down.
 std::string InMiB(std::uint64_t bytes);

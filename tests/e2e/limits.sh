@@ -133,7 +133,9 @@ limit_run() {
   [ "$cores" = all ] || pin=(taskset -c "$cores")
   local begun
   begun=$(date +%s%N)
-  (cd "$work/pictures" && exec "${pin[@]}" "${bound[@]}" "$viewer" "${picture[@]}" >"$work/out" 2>"$work/err") &
+  [ -z "$renderer_count" ] || what+=" with LP_NUM_THREADS=$renderer_count"
+  (cd "$work/pictures" && exec "${pin[@]}" env ${renderer_count:+LP_NUM_THREADS="$renderer_count"} "${bound[@]}" \
+    "$viewer" "${picture[@]}" >"$work/out" 2>"$work/err") &
   pid=$!
   if ! within 20 window_or_end; then
     check "$what: a window or the end" false
@@ -165,6 +167,7 @@ limit_run() {
   [ -z "$group" ] || rmdir "$group"
 }
 picture=()
+renderer_count=
 
 # AddressSanitizer reserves terabytes of address space for its shadow at
 # start, which no limit on the address space or on data lets through, and its
@@ -193,6 +196,14 @@ for cores in all 0,1; do
     for processes in 1 3 4 5 6 8 12 16 24 34 48; do limit_run nproc "$processes" "$cores"; done
   fi
 done
+# The renderer's count as the user may write it, read as the renderer reads
+# it (any base, an unsigned count), so that it is fitted to the bound too.
+for renderer_count in -1 -5 0x20 2147483648 abc; do
+  for mib in 400 640; do limit_run as "$mib" all; done
+  [ -z "$as_user" ] || limit_run nproc 8 all
+done
+renderer_count=
+
 # The lowest stack and open files the viewer runs with, and just below: the
 # stack it promises is 256 KiB; the open files 32 beside those open at its
 # start (three here, and one for a moment while it counts them).

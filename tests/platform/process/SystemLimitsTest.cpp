@@ -160,20 +160,4 @@ INSTANTIATE_TEST_SUITE_P(
              256 * MiB, 6 * MiB, "cgroup memory.limit_in_bytes", 0, 0, ""}),
     [](const testing::TestParamInfo<Tree>& info) { return "tree" + std::to_string(info.index); });
 
-// The bound a picture's check reads: whichever leaves the least room.
-TEST(TightestMemoryBound, ACgroupWithLessRoomThanTheRlimits)
-{
-    const std::string root = fixtures::TempDir();
-    std::filesystem::create_directories(root + "/proc/self");
-    std::filesystem::create_directories(root + "/sys/fs/cgroup");
-    std::ofstream(root + "/proc/self/cgroup") << "0::/\n";
-    std::ofstream(root + "/proc/self/mountinfo") << V2Mounts;
-    std::ofstream(root + "/sys/fs/cgroup/memory.max") << 300 * MiB << "\n";
-    std::ofstream(root + "/sys/fs/cgroup/memory.current") << 299 * MiB << "\n";
-    const SystemBound b = TightestMemoryBound(root);
-    fixtures::RemoveTree(root);
-    EXPECT_EQ(b.source, "cgroup memory.max");
-    EXPECT_EQ(b.Room(), 1 * MiB);
-}
-
 }  // namespace
