@@ -38,6 +38,11 @@ int RendererCount(int processors)
     return RendererCountOf(std::getenv("LP_NUM_THREADS"), processors > 1 ? std::min(processors, RendererMaxCount) : 0);
 }
 
+bool RendererCountChosen()
+{
+    return RendererCountOf(std::getenv("LP_NUM_THREADS"), -1) >= 0;
+}
+
 void SetRendererCount(int count)
 {
     setenv("LP_NUM_THREADS", std::to_string(count).c_str(), 1);

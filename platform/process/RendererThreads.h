@@ -18,6 +18,10 @@ int RendererCountOf(const char* text, int byDefault);
 // `processors` (none of its own on one).
 int RendererCount(int processors);
 
+// Whether the user chose the count: LP_NUM_THREADS names a number, in a way
+// the renderer reads as one ("abc" leaves it the default).
+bool RendererCountChosen();
+
 // Sets LP_NUM_THREADS to `count`.
 void SetRendererCount(int count);
 

@@ -209,8 +209,7 @@ void TApplication::Initialize()
         return;
     platformOption = QtOptionValue("-platform");
     displayOption = QtOptionValue("-display");
-    const char* chosenRendererThreads = std::getenv("LP_NUM_THREADS");
-    const bool rendererThreadsChosen = chosenRendererThreads && *chosenRendererThreads;
+    const bool rendererThreadsChosen = RendererCountChosen();
     FitToResourceLimits(PlatformMayBeWayland());
     qInstallMessageHandler(HoldStartupMessage);
     // In a burst of input a compositor's socket fills within milliseconds

@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -36,6 +37,21 @@ INSTANTIATE_TEST_SUITE_P(
                     Reading{"0x4", 4}, Reading{"010", 8}, Reading{"2147483648", 32}, Reading{"4294967296", 0},
                     Reading{"4294967297", 1}, Reading{"99999999999999999999999", 32},
                     Reading{"-99999999999999999999999", 0}));
+
+// Chosen where the renderer reads a number; "abc" leaves it its default.
+TEST(RendererCountChosen, OnlyWhereTheRendererReadsANumber)
+{
+    const std::pair<const char*, bool> cases[] = {{nullptr, false}, {"", false},  {"abc", false}, {"0", true},
+                                                  {"-1", true},     {"0x20", true}, {" 7", true}};
+    for (const auto& [text, chosen] : cases) {
+        if (text)
+            setenv("LP_NUM_THREADS", text, 1);
+        else
+            unsetenv("LP_NUM_THREADS");
+        EXPECT_EQ(RendererCountChosen(), chosen) << (text ? text : "unset");
+    }
+    unsetenv("LP_NUM_THREADS");
+}
 
 struct Bound {
     int processors;
