@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # The viewer under resource limits, swept: the address space (ulimit -v), data
 # (ulimit -d) and processes (ulimit -u, which counts every thread), on all
-# processors and on two. Each run either opens the
+# processors and on two; the renderer's count written in every way the
+# renderer reads it; the stack (ulimit -s) and open files (ulimit -n) at the
+# edges the viewer promises; data and the address space under Weston; and,
+# where the test may make cgroups of its own, a cgroup's pids.max and memory
+# bound, the latter with the largest picture. Each run either opens the
 # window and answers Y, U and Esc (a textured sphere or one message, then
 # status 0), or ends within a second with one line that names the limit and
-# status 1. Under an emulator the limits would bound the emulator, not the
-# viewer: the sweep is not made there.
+# its source, and status 1. Under an emulator the limits would bound the
+# emulator, not the viewer: the sweep is not made there.
 # Usage: limits.sh GLVIEWER [KIND VALUE...]   (DISPLAY must name an X server)
 set -u
 viewer=$(realpath "$1")
@@ -179,6 +183,57 @@ if ldd "$viewer" 2>/dev/null | grep -q 'libasan'; then
   exit 0
 fi
 
+# Under Weston (its X11 back end in this X server), where Qt draws the title
+# bar through OpenGL and maps buffers of its own: data and the address space,
+# each below the need and above it. The run either shows its client area and
+# ends at Esc with status 0, or ends at once with one line naming the limit.
+client_on_weston() {
+  local box
+  import -window "$output" "$work/output.png" 2>/dev/null || return 1
+  box=$(convert "$work/output.png" -fill white +opaque black -morphology Close Square:4 -format '%@' info: 2>/dev/null)
+  [[ $box =~ ^775x507\+([0-9]+)\+([0-9]+)$ ]] && cx=${BASH_REMATCH[1]} cy=${BASH_REMATCH[2]}
+}
+wayland_run() {
+  local kind=$1 value=$2 named what
+  case $kind in as) named='ulimit -v' ;; data) named='ulimit -d' ;; esac
+  what="$named of $value MiB under Weston"
+  xdotool mousemove 1279 999
+  (cd "$work/pictures" && WAYLAND_DISPLAY=wayland-limits QT_QPA_PLATFORM=wayland \
+    exec prlimit --"$kind=$((value << 20))" -- "$viewer" >"$work/out" 2>"$work/err") &
+  pid=$!
+  window_on_weston() { ended || client_on_weston; }
+  if ! within 20 window_on_weston; then
+    check "$what: a window or the end" false
+    kill "$pid"
+    wait "$pid"
+    return
+  fi
+  if ended; then
+    wait "$pid"
+    status=$?
+    check "$what: ended with status 1" exited_with 1
+    check "$what: one line on stderr" equals "$(wc -l <"$work/err")" 1
+    check "$what: the line names the limit" grep -q "^glviewer: .*($named) of $value MiB" "$work/err"
+    return
+  fi
+  xdotool mousemove $((cx + 387)) $((cy + 253))
+  xdotool key --delay 50 Escape
+  await_end
+  check "$what: Esc ends it with status 0" exited_with 0
+}
+wayland_limits() {
+  if ! command -v weston >/dev/null; then
+    echo "the cases under Weston are skipped: weston is not installed"
+    return
+  fi
+  check "Weston starts" start_weston wayland-limits 1280 1000 || return
+  local weston=$!
+  for mib in 80 96 256; do wayland_run data "$mib"; done
+  for mib in 384 448 768; do wayland_run as "$mib"; done
+  kill "$weston"
+  wait "$weston" 2>/dev/null
+}
+
 # One kind and its values from the command line, on all processors: a
 # sweep of one's own while measuring.
 if [ $# -gt 2 ]; then
@@ -203,6 +258,8 @@ for renderer_count in -1 -5 0x20 2147483648 abc; do
   [ -z "$as_user" ] || limit_run nproc 8 all
 done
 renderer_count=
+
+wayland_limits
 
 # The lowest stack and open files the viewer runs with, and just below: the
 # stack it promises is 256 KiB; the open files 32 beside those open at its
