@@ -71,7 +71,7 @@ private:
     static Extended Rounded(Operation operation, const Operands&... operands);
     mpfr_t value_;
 #else
-    explicit Extended(long double value) : value_(value) {}
+    explicit constexpr Extended(long double value) : value_(value) {}
     long double LongDouble() const { return value_; }
 
 private:

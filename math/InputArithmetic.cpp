@@ -2,9 +2,18 @@
 
 inline namespace GLVIEWER_EXTENDED_KIND {
 
-const Extended HalfPi = Extended::Nearest("1.57079632679489661923132169163975144");
-const Extended Pi = Extended::Nearest("3.14159265358979323846264338327950288");
-const Extended Tenth = Extended::Nearest("0.1");
+// Where the long double is the extended number, the compiler rounds the
+// constants once, into the program's data: nothing is computed before main,
+// where a small stack limit (ulimit -s) left too little for strtold's some
+// 10 KiB and the viewer crashed before its start-up fit could say why.
+#if GLVIEWER_EXTENDED_MPFR
+#define GLVIEWER_EXTENDED_CONSTANT(digits) Extended::Nearest(#digits)
+#else
+#define GLVIEWER_EXTENDED_CONSTANT(digits) Extended(digits##L)
+#endif
+const Extended HalfPi = GLVIEWER_EXTENDED_CONSTANT(1.57079632679489661923132169163975144);
+const Extended Pi = GLVIEWER_EXTENDED_CONSTANT(3.14159265358979323846264338327950288);
+const Extended Tenth = GLVIEWER_EXTENDED_CONSTANT(0.1);
 
 float Stepped(float field, const Extended& step) { return static_cast<float>(field + step); }
 

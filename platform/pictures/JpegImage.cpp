@@ -2,6 +2,7 @@
 // Deliberately not: libjpeg's warnings, or its own exit on a fatal error (it jumps back).
 #include "platform/pictures/JpegImage.h"
 
+#include "platform/process/PictureRoom.h"
 #include "platform/process/TerminalText.h"
 
 #include <fcntl.h>
@@ -510,6 +511,8 @@ TPicturePixels TJPEGImage::DecodeRGBA() const
     if (bytes > MaxPictureBytes)
         throw EJPEGDecodeError(UnreadablePicture("obraz " + std::to_string(width_) + " x " + std::to_string(height_) +
                                       " jest za duży"));
+    if (!PictureFitsCgroupMemory(static_cast<std::uint64_t>(width_), static_cast<std::uint64_t>(height_)))
+        throw EJPEGDecodeError(UnreadablePicture("za mało pamięci"));
     // Scale 1/1 gives the header's size, so the first row fits.
     TPicturePixels pixels(static_cast<size_t>(width_));
     Decoder d;

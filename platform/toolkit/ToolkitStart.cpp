@@ -12,7 +12,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/process/ResourceLimits.h"
+#include "platform/process/RendererThreads.h"
+#include "platform/process/StartupFit.h"
 #include "platform/process/TerminalText.h"
 #include "platform/toolkit/ProgramArguments.h"
 #include "platform/wayland/WaylandRelay.h"
@@ -141,9 +142,8 @@ void StartToolkit()
 {
     platformOption = ToolkitOptionValue("-platform");
     displayOption = ToolkitOptionValue("-display");
-    const char* chosenRendererThreads = std::getenv("LP_NUM_THREADS");
-    const bool rendererThreadsChosen = chosenRendererThreads && *chosenRendererThreads;
-    FitToResourceLimits();
+    const bool rendererThreadsChosen = RendererCountChosen();
+    FitToResourceLimits(PlatformMayBeWayland());
     qInstallMessageHandler(HoldStartupMessage);
     // In a burst of input a compositor's socket fills within milliseconds
     // while the program draws, and the compositor then drops the program:
