@@ -94,7 +94,8 @@ check "the first frame holds still" within 5 steady first
 check "and equals the X11 window's first frame" same_pixels "$work/x11.png" "$work/first.png"
 check "background is black" is_colour first.png 20 20 '[ $r -eq 0 ] && [ $g -eq 0 ] && [ $b -eq 0 ]'
 check "left slanted face is red over yellow" is_colour first.png 330 300 '[ $r -gt 150 ] && [ $g -gt 20 ] && [ $g -lt $r ] && [ $b -eq 0 ]'
-check "start-up prints at most one line on stderr" bash -c "[ \$(wc -l <'$work/err') -le 1 ]"
+check "start-up prints no line of the viewer's own on stderr" equals "$(own_lines "$work/err")" ""
+show_foreign_lines "$work/err" "start-up"
 check "no error about the pointer" bash -c "! grep -qi 'kursor\|cursor' '$work/err'"
 
 key e
@@ -152,7 +153,8 @@ check "Right held for a second repeats" within 5 steady held &&
 key Escape
 wait_exit "$pid" 10
 check "Esc ends the process with status 0" exited_with 0
-check "the run prints at most one line on stderr" bash -c "[ \$(wc -l <'$work/err') -le 1 ]" || cat "$work/err" >&2
+check "the run prints no line of the viewer's own on stderr" equals "$(own_lines "$work/err")" ""
+show_foreign_lines "$work/err" "the run"
 
 # ---- The title bar's close button ends the run as well ----
 # The next window is looked for once the last one is gone.

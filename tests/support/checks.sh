@@ -198,6 +198,18 @@ start_sway_nested() {  # start_sway_nested CONFIG
   within 20 sway_socket
 }
 
+# The viewer's own lines on stderr begin with its name. The toolkit and the
+# GL driver may print lines of their own (Mesa does where it finds no
+# graphics device, as under a compositor that draws in software), which
+# differ between machines and releases: no test judges them, but a run says
+# which it saw.
+own_lines() { grep '^glviewer: ' "$1"; }  # own_lines FILE
+show_foreign_lines() {  # show_foreign_lines FILE WHAT
+  local foreign
+  foreign=$(grep -v '^glviewer: ' "$1")
+  [ -z "$foreign" ] || { echo "  $2: lines on stderr that are not the viewer's:"; sed 's/^/    /' <<<"$foreign"; }
+}
+
 # Ends the run with status 2 (it cannot be made here) unless COMMAND is installed.
 needs() {  # needs COMMAND
   command -v "$1" >/dev/null || { echo "$1 is not installed" >&2; exit 2; }
