@@ -210,7 +210,9 @@ run_under() {  # run_under COMPOSITOR
         check "Weston starts" false
       fi ;;
     mutter)
-      if start_mutter input-bursts-mutter; then
+      if ! mutter_nests; then
+        echo "$mutter_unnested"
+      elif start_mutter input-bursts-mutter; then
         bursts mutter input-bursts-mutter
         # Not where the moves end: nested in an X server, mutter hands a
         # burst on only in part (seen: 400 of 100,000 moves reached the

@@ -137,12 +137,28 @@ weston_output() {
   [ -n "$output" ]
 }
 
+# Whether this mutter can be nested in an X server, which the tests that
+# drive it with X input and look at its output window need: mutter offers
+# --nested up to 48. From 49 on it has none: --devkit shows its output
+# through a viewer of its own that Debian does not ship, and a --headless
+# mutter with a virtual monitor shows nothing in the X server and takes no
+# input from it. Otherwise sets mutter_unnested to why (for a test that
+# skips mutter and says so).
+mutter_nests() {
+  local options
+  options=$(mutter --help 2>&1)
+  grep -q -- '^ *--nested\b' <<<"$options" && return
+  mutter_unnested="$(mutter --version 2>/dev/null | head -n 1 | tr -d '\n'): not tried, it cannot be nested in an X server (no --nested since mutter 49; a --headless one shows no window here and takes no X input)"
+  return 1
+}
+
 # Starts a nested mutter (GNOME's compositor, its X11 back end in this X
 # server) with a session bus of its own and its animations off; its socket is
 # SOCKET in a private XDG_RUNTIME_DIR under $work, its log $work/mutter.log.
 # Sets output to its output window and mutter to its process (stop_mutter
 # ends both). Fails (showing the log) when mutter does not come up.
 start_mutter() {  # start_mutter SOCKET
+  mutter_nests || { echo "$mutter_unnested" >&2; return 1; }
   private_runtime_dir
   mkdir -p "$work/mutter-home/glib-2.0/settings"
   printf "[org/gnome/desktop/interface]\nenable-animations=false\ncursor-theme='%s'\ncursor-size=%s\n" \
