@@ -203,7 +203,7 @@ if [ -n "${cx:-}" ]; then
   }
   # The pixels outside the picture that are not black.
   beside_picture() {
-    convert "$work/full.png" -fill black -draw "rectangle 0,$((1000 - 507)) 774,999" \
+    convert "$work/full.png" -fill black -draw "rectangle 0,$((1000 - 507)) 774,999" -alpha off \
       -fill white +opaque black -format '%[fx:int(mean*w*h)]' info:
   }
   key super+shift+f
