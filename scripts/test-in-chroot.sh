@@ -6,6 +6,10 @@
 # `bash scripts/run.sh` against a private virtual X server of the chroot,
 # which must show the viewer's window and end with status 0 on Esc.
 #   test-in-chroot.sh SUITE
+#   test-in-chroot.sh --sanitize SUITE   then, as `test.sh --all` does, the
+#                   benchmarks' packages installed and the benchmarks built,
+#                   and the suite run under AddressSanitizer and UBSan (the
+#                   fuzzing and the ARM cross-build are left out)
 # Needs root (or sudo). The chroot lives in a fresh folder under $TMPDIR (or
 # /var/tmp) and is removed at the end, with every mount made for it; with
 # KEEP_CHROOT=1 the folder is kept (and named) for a look inside. JOBS reaches
@@ -15,18 +19,25 @@ set -euo pipefail
 # file may change meanwhile.
 main() {
   root=$(cd "$(dirname "$0")/.." && pwd)
-  usage() { sed -n '2,12s/^# \{0,1\}//p' "$0" >&2; exit 2; }
+  usage() { sed -n '2,16s/^# \{0,1\}//p' "$0" >&2; exit 2; }
+  local sanitize=0
+  if [ "${1:-}" = --sanitize ]; then
+    sanitize=1
+    shift
+  fi
   [ $# -eq 1 ] && [[ $1 =~ ^[a-z][a-z0-9-]*$ ]] || usage
   suite=$1
 
+  local again=("$@")
+  [ "$sanitize" -eq 0 ] || again=(--sanitize "$@")
   if [ "$(id -u)" -ne 0 ]; then
-    exec sudo --preserve-env=KEEP_CHROOT,JOBS,TMPDIR bash "$0" "$@"
+    exec sudo --preserve-env=KEEP_CHROOT,JOBS,TMPDIR bash "$0" "${again[@]}"
   fi
   # Every mount below is made in a mount namespace of this script's own, so
   # that none of them outlives it, however it ends; the trap unmounts them in
   # order all the same, before the folder is removed.
   if [ -z "${GLVIEWER_CHROOT_NS:-}" ]; then
-    GLVIEWER_CHROOT_NS=1 exec unshare --mount --propagation private bash "$0" "$@"
+    GLVIEWER_CHROOT_NS=1 exec unshare --mount --propagation private bash "$0" "${again[@]}"
   fi
 
   "$root/scripts/install-deps.sh" --chroot
@@ -140,8 +151,20 @@ main() {
   inside bash scripts/test.sh || tested=$?
   echo "== bash scripts/run.sh in a virtual X server: the window shows, Esc ends it with 0"
   inside bash tests/support/with-xvfb.sh bash tests/e2e/start-and-esc.sh scripts/run.sh || ran=$?
-  echo "== $suite in $(($(date +%s) - start)) s: bash scripts/test.sh $([ "$tested" -eq 0 ] && echo passed || echo "failed ($tested)"), bash scripts/run.sh $([ "$ran" -eq 0 ] && echo passed || echo "failed ($ran)")"
-  [ "$tested" -eq 0 ] && [ "$ran" -eq 0 ]
+  local sanitized=0 said
+  if [ "$sanitize" -eq 1 ]; then
+    # The build of test.sh, with the benchmarks now (whether they build
+    # with this release's Google Benchmark), and the sanitizer suite.
+    echo "== the benchmarks built, and the suite under AddressSanitizer and UBSan"
+    { inside bash scripts/install-deps.sh --bench && inside bash scripts/build.sh &&
+      inside bash scripts/test-sanitize.sh; } || sanitized=$?
+  fi
+  said="bash scripts/test.sh $([ "$tested" -eq 0 ] && echo passed || echo "failed ($tested)")"
+  said+=", bash scripts/run.sh $([ "$ran" -eq 0 ] && echo passed || echo "failed ($ran)")"
+  [ "$sanitize" -eq 0 ] ||
+    said+=", the benchmarks and the sanitizer suite $([ "$sanitized" -eq 0 ] && echo passed || echo "failed ($sanitized)")"
+  echo "== $suite in $(($(date +%s) - start)) s: $said"
+  [ "$tested" -eq 0 ] && [ "$ran" -eq 0 ] && [ "$sanitized" -eq 0 ]
 }
 main "$@"
 exit
