@@ -192,7 +192,10 @@ pointer_near() {  # pointer_near X Y
 # Starts a nested sway (its X11 back end in this X server, no Xwayland) with
 # the configuration lines CONFIG; sets comp to its process and socket to its
 # Wayland socket (a full path), its log $work/sway.log. sway refuses to run
-# as root: it then runs as nobody, in a folder of its own.
+# as root: it then runs as nobody, in a folder of its own. The pointer is
+# drawn into the output (the run's theme's single transparent pixel), not
+# handed to the X server as its cursor: wlroots 0.20 aborts at any output
+# scale but 1 when it makes the X cursor of a pixel that small.
 start_sway_nested() {  # start_sway_nested CONFIG
   needs sway
   needs setpriv
@@ -204,9 +207,9 @@ start_sway_nested() {  # start_sway_nested CONFIG
   if [ "$(id -u)" -eq 0 ]; then
     chown -R 65534:65534 "$home"
     setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$home" XDG_RUNTIME_DIR="$home/run" \
-      WLR_BACKENDS=x11 WLR_RENDERER=pixman WLR_X11_OUTPUTS=1 sway -c "$home/config" >"$work/sway.log" 2>&1 &
+      WLR_BACKENDS=x11 WLR_RENDERER=pixman WLR_X11_OUTPUTS=1 WLR_NO_HARDWARE_CURSORS=1 sway -c "$home/config" >"$work/sway.log" 2>&1 &
   else
-    env HOME="$home" XDG_RUNTIME_DIR="$home/run" WLR_BACKENDS=x11 WLR_RENDERER=pixman sway -c "$home/config" \
+    env HOME="$home" XDG_RUNTIME_DIR="$home/run" WLR_BACKENDS=x11 WLR_RENDERER=pixman WLR_NO_HARDWARE_CURSORS=1 sway -c "$home/config" \
       >"$work/sway.log" 2>&1 &
   fi
   comp=$!
