@@ -154,9 +154,11 @@ main() {
   local sanitized=0 said
   if [ "$sanitize" -eq 1 ]; then
     # The build of test.sh, with the benchmarks now (whether they build
-    # with this release's Google Benchmark), and the sanitizer suite.
+    # with this release's Google Benchmark; run.sh has just turned them off
+    # in the build's settings), and the sanitizer suite.
     echo "== the benchmarks built, and the suite under AddressSanitizer and UBSan"
-    { inside bash scripts/install-deps.sh --bench && inside bash scripts/build.sh &&
+    { inside bash scripts/install-deps.sh --bench &&
+      inside bash scripts/build.sh -DBUILD_TESTING=ON -DGLVIEWER_BENCHMARKS=ON &&
       inside bash scripts/test-sanitize.sh; } || sanitized=$?
   fi
   said="bash scripts/test.sh $([ "$tested" -eq 0 ] && echo passed || echo "failed ($tested)")"
