@@ -8,6 +8,24 @@
 #include <string>
 #include <vector>
 
+namespace ratio_reporter_detail {
+// Whether a run has no time to keep: Google Benchmark 1.8 and later mark a
+// failed or skipped run in `skipped` (an enumeration), 1.7 and earlier in the
+// flag `error_occurred`. The overload for the member the installed version has
+// is the one that takes part; `int` ranks above `long` when both would.
+template <typename R>
+auto Skipped(const R& r, int) -> decltype(static_cast<bool>(r.skipped))
+{
+    return static_cast<bool>(r.skipped);
+}
+
+template <typename R>
+auto Skipped(const R& r, long) -> decltype(static_cast<bool>(r.error_occurred))
+{
+    return static_cast<bool>(r.error_occurred);
+}
+}  // namespace ratio_reporter_detail
+
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     RatioReporter() : ConsoleReporter(OO_None) {}
@@ -22,7 +40,7 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& r : runs)
-            if (r.aggregate_name == "median" && !r.error_occurred)
+            if (r.aggregate_name == "median" && !ratio_reporter_detail::Skipped(r, 0))
                 medians_[r.run_name.function_name] = r.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }

@@ -32,6 +32,7 @@ start_lag_weston() {
   comp=$!
 }
 start_lag_mutter() {
+  mutter_nests || { echo "  $mutter_unnested"; return 1; }
   start_mutter wayland-lag >/dev/null 2>&1 || return 1
   comp=$mutter
 }

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs, on Debian 12 or 13, what the machine does not have yet of:
+# Installs, on Debian 12, 13 or unstable, what the machine does not have yet of:
 #   install-deps.sh            building and running the viewer
 #   install-deps.sh --package  that, and what building the Debian package needs
 #   install-deps.sh --package-checks  that, and what checking the package needs

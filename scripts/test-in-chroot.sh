@@ -6,6 +6,10 @@
 # `bash scripts/run.sh` against a private virtual X server of the chroot,
 # which must show the viewer's window and end with status 0 on Esc.
 #   test-in-chroot.sh SUITE
+#   test-in-chroot.sh --sanitize SUITE   then, as `test.sh --all` does, the
+#                   benchmarks' packages installed and the benchmarks built,
+#                   and the suite run under AddressSanitizer and UBSan (the
+#                   fuzzing and the ARM cross-build are left out)
 #   test-in-chroot.sh --dh SUITE   a Debian maintainer's build instead: the
 #                   release tarball of the last commit, packaging/debian/ as
 #                   debian/, `apt-get build-dep` and `dpkg-buildpackage -b`
@@ -21,10 +25,14 @@ set -euo pipefail
 # file may change meanwhile.
 main() {
   root=$(cd "$(dirname "$0")/.." && pwd)
-  usage() { sed -n '2,18s/^# \{0,1\}//p' "$0" >&2; exit 2; }
+  usage() { sed -n '2,22s/^# \{0,1\}//p' "$0" >&2; exit 2; }
   local all=("$@")
   dh=0
-  if [ "${1:-}" = --dh ]; then dh=1; shift; fi
+  local sanitize=0
+  case ${1:-} in
+    --dh) dh=1; shift ;;
+    --sanitize) sanitize=1; shift ;;
+  esac
   [ $# -eq 1 ] && [[ $1 =~ ^[a-z][a-z0-9-]*$ ]] || usage
   suite=$1
 
@@ -212,8 +220,22 @@ main() {
   inside bash scripts/test.sh || tested=$?
   echo "== bash scripts/run.sh in a virtual X server: the window shows, Esc ends it with 0"
   inside bash tests/support/with-xvfb.sh bash tests/e2e/start-and-esc.sh scripts/run.sh || ran=$?
-  echo "== $suite in $(($(date +%s) - start)) s: bash scripts/test.sh $([ "$tested" -eq 0 ] && echo passed || echo "failed ($tested)"), bash scripts/run.sh $([ "$ran" -eq 0 ] && echo passed || echo "failed ($ran)")"
-  [ "$tested" -eq 0 ] && [ "$ran" -eq 0 ]
+  local sanitized=0 said
+  if [ "$sanitize" -eq 1 ]; then
+    # The build of test.sh, with the benchmarks now (whether they build
+    # with this release's Google Benchmark; run.sh has just turned them off
+    # in the build's settings), and the sanitizer suite.
+    echo "== the benchmarks built, and the suite under AddressSanitizer and UBSan"
+    { inside bash scripts/install-deps.sh --bench &&
+      inside bash scripts/build.sh -DBUILD_TESTING=ON -DGLVIEWER_BENCHMARKS=ON &&
+      inside bash scripts/test-sanitize.sh; } || sanitized=$?
+  fi
+  said="bash scripts/test.sh $([ "$tested" -eq 0 ] && echo passed || echo "failed ($tested)")"
+  said+=", bash scripts/run.sh $([ "$ran" -eq 0 ] && echo passed || echo "failed ($ran)")"
+  [ "$sanitize" -eq 0 ] ||
+    said+=", the benchmarks and the sanitizer suite $([ "$sanitized" -eq 0 ] && echo passed || echo "failed ($sanitized)")"
+  echo "== $suite in $(($(date +%s) - start)) s: $said"
+  [ "$tested" -eq 0 ] && [ "$ran" -eq 0 ] && [ "$sanitized" -eq 0 ]
 }
 main "$@"
 exit

@@ -104,7 +104,15 @@ void FormWindow::boundOnceRestored()
 {
     if (fixedSize.isEmpty() || !TitleBarMaximisesFixedSize() || maximumSize() == fixedSize)
         return;
-    if (windowStates() == Qt::WindowNoState && size() == fixedSize)
+    if (windowStates() != Qt::WindowNoState)
+        return;
+    // Back from full screen, Qt 6.11 takes the size the window had there
+    // without its title bar for its size with one, and so gives the client
+    // area less than its own size: a size that no compositor imposes on a
+    // window it has restored, which takes its own size back.
+    if (width() < fixedSize.width() || height() < fixedSize.height())
+        resize(fixedSize);
+    else if (size() == fixedSize)
         setMaximumSize(fixedSize);
 }
 

@@ -37,6 +37,21 @@ void MakeOpaque(QOpenGLContext& gl)
         f->glEnable(GL_SCISSOR_TEST);
 }
 
+// Makes gl current on the window with the window's own framebuffer bound.
+// While Qt draws the title bar itself, the frame goes to a framebuffer of
+// Qt's beside the window's, which Qt binds whenever the context is made
+// current; without the title bar (full screen) Qt binds none, and the
+// decorated frame's framebuffer would stay bound: every frame would go
+// where nothing shows it, and the window would show its last decorated
+// picture.
+bool MakeCurrentOn(QOpenGLContext& gl, QWindow* window)
+{
+    if (!gl.makeCurrent(window))
+        return false;
+    gl.functions()->glBindFramebuffer(GL_FRAMEBUFFER, gl.defaultFramebufferObject());
+    return true;
+}
+
 // The context Qt has current on the window, if any: a context the program
 // has released, or deleted, is current nowhere.
 QOpenGLContext* ContextCurrentOn(QWindow* window)
@@ -70,16 +85,16 @@ void WaylandPresentation::windowShown()
 {
     awaitingCompositor_ = false;
     if (QOpenGLContext* gl = ContextCurrentOn(window_))
-        gl->makeCurrent(window_);
+        MakeCurrentOn(*gl, window_);
 }
 
 void WaylandPresentation::show(QOpenGLContext& gl)
 {
-    if (!gl.makeCurrent(window_))
+    if (!MakeCurrentOn(gl, window_))
         return;
     MakeOpaque(gl);
     gl.swapBuffers(window_);
-    gl.makeCurrent(window_);
+    MakeCurrentOn(gl, window_);
     framePending_ = false;
     awaitingCompositor_ = true;
     window_->requestUpdate();

@@ -169,6 +169,10 @@ backdrop_shown() {
 
 for name in ${COMPOSITORS:-mutter sway kwin_wayland}; do
   output="" socket="" comp=""
+  if [ "$name" = mutter ] && command -v mutter >/dev/null && ! mutter_nests; then
+    echo "$mutter_unnested"
+    continue
+  fi
   if ! case $name in mutter) start_mutter_here ;; *) "start_$name" ;; esac; then
     stop_compositor
     if [ "$name" = kwin_wayland ]; then

@@ -120,7 +120,7 @@ config='output * mode 1280x1000 scale 1.5 bg #204060 solid_color
 for_window [app_id=".*"] floating enable, move position 20 20'
 check "sway starts" start_sway_nested "$config" || { summary; exit 1; }
 sway_output() { output=$(xwininfo -root -children | sed -n 's/^ *\(0x[0-9a-f]*\) .*: ()  1280x1000+0+0 .*/\1/p' | head -n 1); [ -n "$output" ]; }
-within 10 sway_output
+check "sway shows its output" within 10 sway_output || { tail -n 5 "$work/sway.log" >&2; summary; exit 1; }
 output_origin
 xdotool mousemove 1279 999
 start_wayland_viewer "$socket"

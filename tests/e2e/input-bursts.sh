@@ -141,14 +141,25 @@ bursts() {  # bursts NAME [SOCKET]   (x11 and no socket: this X server)
 }
 
 # Milliseconds from the viewer's receipt of its last Esc press, as its
-# Wayland protocol log stamps it (the wall clock in microseconds modulo 2^32,
-# printed as milliseconds; an object is named wl_keyboard@N up to libwayland
-# 1.22, wl_keyboard#N from 1.23), to the wall-clock time ENDED (nanoseconds).
+# Wayland protocol log stamps it, to the wall-clock time ENDED (nanoseconds).
+# Up to libwayland 1.25 the stamp is the wall clock in microseconds modulo
+# 2^32, printed as milliseconds ([1458612.419]); from 1.26 on it is the local
+# time of day ([07:36:33.929654]). An object is named wl_keyboard@N up to
+# libwayland 1.22, wl_keyboard#N from 1.23.
 esc_received_before() {  # esc_received_before ENDED
-  awk -v ended="$1" '
-    /wl_keyboard[@#][0-9]+\.key\([0-9]+, [0-9]+, 1, (1|pressed)/ { s = $0; sub(/^\[ */, "", s); sub(/\].*/, "", s); at = s + 0 }
+  local day
+  day=$(date -d "@${1:0:-9}.${1: -9}" +%H:%M:%S.%N)
+  awk -v ended="$1" -v day="$day" '
+    function seconds(t, p) { split(t, p, ":"); return p[1] * 3600 + p[2] * 60 + p[3] }
+    /wl_keyboard[@#][0-9]+\.key\([0-9]+, [0-9]+, 1, (1|pressed)/ { s = $0; sub(/^\[ */, "", s); sub(/\].*/, "", s); at = s }
     END {
       if (at == "") { print "none"; exit }
+      if (at ~ /:/) {
+        d = seconds(day) - seconds(at)
+        if (d < 0) d += 86400
+        printf "%d", d * 1000
+        exit
+      }
       d = (ended / 1000) % 4294967296 - at * 1000
       if (d < 0) d += 4294967296
       printf "%d", d / 1000
@@ -210,7 +221,9 @@ run_under() {  # run_under COMPOSITOR
         check "Weston starts" false
       fi ;;
     mutter)
-      if start_mutter input-bursts-mutter; then
+      if ! mutter_nests; then
+        echo "$mutter_unnested"
+      elif start_mutter input-bursts-mutter; then
         bursts mutter input-bursts-mutter
         # Not where the moves end: nested in an X server, mutter hands a
         # burst on only in part (seen: 400 of 100,000 moves reached the

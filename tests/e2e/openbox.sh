@@ -71,6 +71,7 @@ import -window root "$work/openbox-tried.png"
 xdotool mousemove $((frame_right - 13)) "$title_y" click 1
 wait_exit "$pid" 10
 check "the close button ends the process with status 0" exited_with 0
-check "nothing on stderr" equals "$(cat "$work/err")" ""
+check "no line of the viewer's own on stderr" equals "$(own_lines "$work/err")" ""
+show_foreign_lines "$work/err" "the run"
 
 summary

@@ -59,7 +59,9 @@ runs_or_refuses() {  # runs_or_refuses PLUGIN EXPECTATION
   echo "  $plugin: status $status; stderr: $(tr '\n' '|' <"$work/err")"
   exited_with 1 || return 1
   [ "$want" != runs ] || { echo "  it should run" >&2; return 1; }
-  equals "$(grep -cv '^error: XDG_RUNTIME_DIR' "$work/err")" 1 || return 1
+  # One line of the viewer's own; the rest of stderr, shown above, is the
+  # plugin's or the GL driver's.
+  equals "$(own_lines "$work/err" | wc -l)" 1 || return 1
   reason=$(sed -n 's/^glviewer: cannot open a window: //p' "$work/err")
   [ -n "$reason" ] || { echo "  no reason given" >&2; return 1; }
   if [ "${want%% *}" = refuses ]; then

@@ -130,7 +130,9 @@ if start_weston wayland-storm 1024 768; then
 else
   check "Weston starts" false
 fi
-if start_mutter wayland-storm-mutter; then
+if ! mutter_nests; then
+  echo "$mutter_unnested"
+elif start_mutter wayland-storm-mutter; then
   storms mutter wayland-storm-mutter
   stop_mutter
 else

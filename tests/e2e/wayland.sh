@@ -94,7 +94,8 @@ check "the first frame holds still" within 5 steady first
 check "and equals the X11 window's first frame" same_pixels "$work/x11.png" "$work/first.png"
 check "background is black" is_colour first.png 20 20 '[ $r -eq 0 ] && [ $g -eq 0 ] && [ $b -eq 0 ]'
 check "left slanted face is red over yellow" is_colour first.png 330 300 '[ $r -gt 150 ] && [ $g -gt 20 ] && [ $g -lt $r ] && [ $b -eq 0 ]'
-check "start-up prints at most one line on stderr" bash -c "[ \$(wc -l <'$work/err') -le 1 ]"
+check "start-up prints no line of the viewer's own on stderr" equals "$(own_lines "$work/err")" ""
+show_foreign_lines "$work/err" "start-up"
 check "no error about the pointer" bash -c "! grep -qi 'kursor\|cursor' '$work/err'"
 
 key e
@@ -152,7 +153,8 @@ check "Right held for a second repeats" within 5 steady held &&
 key Escape
 wait_exit "$pid" 10
 check "Esc ends the process with status 0" exited_with 0
-check "the run prints at most one line on stderr" bash -c "[ \$(wc -l <'$work/err') -le 1 ]" || cat "$work/err" >&2
+check "the run prints no line of the viewer's own on stderr" equals "$(own_lines "$work/err")" ""
+show_foreign_lines "$work/err" "the run"
 
 # ---- The title bar's close button ends the run as well ----
 # The next window is looked for once the last one is gone.
@@ -179,6 +181,38 @@ if [ -n "${cx:-}" ]; then
   done
   check "restored, the window has its own size again" find_client
   check "and the first frame's picture" shows restored unchanged restored
+
+  # Full screen, which Weston gives the focused window on super+shift+f:
+  # Qt draws no title bar then, the client area covers the output, and the
+  # picture keeps its size at the lower left, the rest in the clear colour;
+  # nothing of the title bar or of the decorated frame stays on screen. The
+  # mouse camera is off meanwhile: the output, all of it the client area,
+  # has the pointer over it wherever it stands.
+  key w
+  # Without the title bar the frame goes straight to the window's buffer,
+  # whose depth buffer has the 16 bits the program asks for, not the more of
+  # Qt's framebuffer beside the title bar: where faces meet, a few pixels
+  # (a tenth of a percent at most) may differ from the first frame, as they
+  # do under the compositors that draw the title bar themselves.
+  full_screen() {
+    local n
+    import -window "$output" "$work/full.png" &&
+      convert "$work/full.png" -crop 775x507+0+$((1000 - 507)) +repage "$work/full-picture.png" || return 1
+    n=$(pixels_apart -fuzz 0.5% "$work/first.png" "$work/full-picture.png")
+    [[ $n =~ ^[0-9]+$ ]] && [ "$n" -le $((775 * 507 / 1000)) ]
+  }
+  # The pixels outside the picture that are not black.
+  beside_picture() {
+    convert "$work/full.png" -fill black -draw "rectangle 0,$((1000 - 507)) 774,999" -alpha off \
+      -fill white +opaque black -format '%[fx:int(mean*w*h)]' info:
+  }
+  key super+shift+f
+  check "full screen, the first frame's picture stands at the output's lower left" within 5 full_screen
+  check "and the rest of the output is black" equals "$(beside_picture)" 0
+  key super+shift+f
+  check "out of full screen, the window has its own size again" within 5 find_client
+  check "and the first frame's picture" shows restored-full unchanged restored-full
+  key w
 
   # The close button, at the title bar's right end. Qt's title bar takes a
   # click only once it has seen the pointer arrive.

@@ -64,6 +64,16 @@ for library in $needed; do
   check "Depends names ${owner:-the package} of $library ($path), which the program links" \
     grep -qxF "${owner:-?}" <(names "$depends")
 done
+# A program that calls into Qt's private interface (symbols of the version
+# Qt_6_PRIVATE_API) runs only with the Qt it was built with: Depends names the
+# private ABI version that this system's Qt core package provides, as is.
+qt_core=$(awk '$1 ~ /^libQt6Core[.]so/ && $2 == "=>" {print $3}' <<<"$resolved")
+qt_abi=$(dpkg-query -W -f='${Provides}' "$(owner_of "$qt_core")" 2>/dev/null |
+  grep -o 'qt6-base\(-private\)\{0,1\}-abi (= [^)]*)' | head -n 1)
+if readelf --dyn-syms -W "$program" | grep -q '@Qt_6_PRIVATE_API'; then
+  check "Depends names Qt's private ABI of this build (${qt_abi:-none provided})" \
+    grep -qF "${qt_abi:-no private ABI provided by $qt_core}" <<<"$depends"
+fi
 # Every package named (alternatives included) is one of Debian's own.
 # shellcheck disable=SC2046
 check "every package named is one apt knows" apt-cache -q show --no-all-versions $(names "$depends, $(field Recommends)") >/dev/null

@@ -137,12 +137,28 @@ weston_output() {
   [ -n "$output" ]
 }
 
+# Whether this mutter can be nested in an X server, which the tests that
+# drive it with X input and look at its output window need: mutter offers
+# --nested up to 48. From 49 on it has none: --devkit shows its output
+# through a viewer of its own that Debian does not ship, and a --headless
+# mutter with a virtual monitor shows nothing in the X server and takes no
+# input from it. Otherwise sets mutter_unnested to why (for a test that
+# skips mutter and says so).
+mutter_nests() {
+  local options
+  options=$(mutter --help 2>&1)
+  grep -q -- '^ *--nested\b' <<<"$options" && return
+  mutter_unnested="$(mutter --version 2>/dev/null | head -n 1 | tr -d '\n'): not tried, it cannot be nested in an X server (no --nested since mutter 49; a --headless one shows no window here and takes no X input)"
+  return 1
+}
+
 # Starts a nested mutter (GNOME's compositor, its X11 back end in this X
 # server) with a session bus of its own and its animations off; its socket is
 # SOCKET in a private XDG_RUNTIME_DIR under $work, its log $work/mutter.log.
 # Sets output to its output window and mutter to its process (stop_mutter
 # ends both). Fails (showing the log) when mutter does not come up.
 start_mutter() {  # start_mutter SOCKET
+  mutter_nests || { echo "$mutter_unnested" >&2; return 1; }
   private_runtime_dir
   mkdir -p "$work/mutter-home/glib-2.0/settings"
   printf "[org/gnome/desktop/interface]\nenable-animations=false\ncursor-theme='%s'\ncursor-size=%s\n" \
@@ -176,7 +192,10 @@ pointer_near() {  # pointer_near X Y
 # Starts a nested sway (its X11 back end in this X server, no Xwayland) with
 # the configuration lines CONFIG; sets comp to its process and socket to its
 # Wayland socket (a full path), its log $work/sway.log. sway refuses to run
-# as root: it then runs as nobody, in a folder of its own.
+# as root: it then runs as nobody, in a folder of its own. The pointer is
+# drawn into the output (the run's theme's single transparent pixel), not
+# handed to the X server as its cursor: wlroots 0.20 aborts at any output
+# scale but 1 when it makes the X cursor of a pixel that small.
 start_sway_nested() {  # start_sway_nested CONFIG
   needs sway
   needs setpriv
@@ -188,14 +207,26 @@ start_sway_nested() {  # start_sway_nested CONFIG
   if [ "$(id -u)" -eq 0 ]; then
     chown -R 65534:65534 "$home"
     setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$home" XDG_RUNTIME_DIR="$home/run" \
-      WLR_BACKENDS=x11 WLR_RENDERER=pixman WLR_X11_OUTPUTS=1 sway -c "$home/config" >"$work/sway.log" 2>&1 &
+      WLR_BACKENDS=x11 WLR_RENDERER=pixman WLR_X11_OUTPUTS=1 WLR_NO_HARDWARE_CURSORS=1 sway -c "$home/config" >"$work/sway.log" 2>&1 &
   else
-    env HOME="$home" XDG_RUNTIME_DIR="$home/run" WLR_BACKENDS=x11 WLR_RENDERER=pixman sway -c "$home/config" \
+    env HOME="$home" XDG_RUNTIME_DIR="$home/run" WLR_BACKENDS=x11 WLR_RENDERER=pixman WLR_NO_HARDWARE_CURSORS=1 sway -c "$home/config" \
       >"$work/sway.log" 2>&1 &
   fi
   comp=$!
   sway_socket() { socket=$(ls "$home/run"/wayland-[0-9] 2>/dev/null | head -n 1); [ -S "$socket" ]; }
   within 20 sway_socket
+}
+
+# The viewer's own lines on stderr begin with its name. The toolkit and the
+# GL driver may print lines of their own (Mesa does where it finds no
+# graphics device, as under a compositor that draws in software), which
+# differ between machines and releases: no test judges them, but a run says
+# which it saw.
+own_lines() { grep '^glviewer: ' "$1"; }  # own_lines FILE
+show_foreign_lines() {  # show_foreign_lines FILE WHAT
+  local foreign
+  foreign=$(grep -v '^glviewer: ' "$1")
+  [ -z "$foreign" ] || { echo "  $2: lines on stderr that are not the viewer's:"; sed 's/^/    /' <<<"$foreign"; }
 }
 
 # Skips the run (status 77, with the reason) unless COMMAND is installed; a
