@@ -379,14 +379,22 @@ std::string UndecodableFrame(const std::vector<unsigned char>& data, unsigned& w
     if (size < 4 || data[0] != 0xFF || data[1] != 0xD8)
         return {};
     std::size_t i = 2;
-    while (i + 3 < size) {
-        if (data[i] != 0xFF)
-            return {};  // libjpeg judges what is not a marker
-        const unsigned char marker = data[i + 1];
-        if (marker == 0xFF) {  // fill byte
+    while (i < size) {
+        // As libjpeg finds the next marker: whatever stands before it is
+        // skipped (libjpeg only warns), and so are fill bytes and a stuffed
+        // zero after 0xFF; the marker's code follows the last 0xFF.
+        while (i < size && data[i] != 0xFF)
+            ++i;
+        while (i < size && data[i] == 0xFF)
+            ++i;
+        if (i + 2 >= size)
+            return {};
+        const unsigned char marker = data[i];
+        if (marker == 0x00) {
             ++i;
             continue;
         }
+        --i;  // on the last 0xFF: the segment is read from there
         if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {  // no length
             i += 2;
             continue;
