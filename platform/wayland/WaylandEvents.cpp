@@ -24,6 +24,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/process/StandardStreams.h"
 #include "platform/toolkit/WindowSystem.h"
 
 namespace {
@@ -70,7 +71,7 @@ QtMessageHandler qtHandler = nullptr;
         } else {
             why = "the connection to the Wayland compositor broke; the compositor is gone";
         }
-        std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, why.c_str());
+        WriteErrorLine(ProgramName() + ": " + why);
         std::fflush(stderr);
     }
     std::_Exit(1);

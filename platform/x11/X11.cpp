@@ -2,7 +2,7 @@
 // offer, on Qt's own X connection. Deliberately not: a connection of its own.
 #include "platform/x11/X11.h"
 
-#include "platform/process/TerminalText.h"
+#include "platform/process/StandardStreams.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
@@ -63,9 +63,7 @@ QtMessageHandler qtHandler = nullptr;
 int EndAtLostConnection(Display*)
 {
     if (!lossReported.exchange(true))
-        std::fprintf(stderr, "%s: the connection to the X server broke\n",
-                     TerminalSafe(program_invocation_short_name).c_str());
-    std::fflush(stderr);
+        WriteErrorLine(ProgramName() + ": the connection to the X server broke");
     std::_Exit(1);
 }
 

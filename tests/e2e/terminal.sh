@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # What the viewer writes, as a terminal gets it: a stderr that is a closed
-# pipe, closed or full never ends the run (U still shows its one message, Esc
-# still ends with 0), and text from outside (the environment, the command
+# pipe, closed, full, stalled or held to no size never ends or stops the run
+# (U still shows its one message, Esc still ends with 0), and text from outside (the environment, the command
 # line, a picture's name, Qt's messages about them) reaches stderr escaped.
 # Usage: terminal.sh GLVIEWER   (DISPLAY must name an X server)
 set -u
@@ -18,7 +18,26 @@ closed_pipe() { "$viewer" missing.jpg 2>&1 | true; echo "${PIPESTATUS[0]}" >"$wo
 closed_stderr() { "$viewer" missing.jpg 2>&-; echo $? >"$work/status"; }
 all_closed() { "$viewer" missing.jpg <&- >&- 2>&-; echo $? >"$work/status"; }
 full_stderr() { "$viewer" missing.jpg 2>/dev/full; echo $? >"$work/status"; }
-for way in closed_pipe closed_stderr all_closed full_stderr; do
+# A reader that never reads: a FIFO held open here and filled to the brim
+# first, so that the very first line finds no room.
+stalled_fifo() {
+  rm -f "$work/stalled"
+  mkfifo "$work/stalled"
+  exec 7<>"$work/stalled"
+  until ! dd if=/dev/zero of="$work/stalled" bs=4096 count=1 oflag=nonblock status=none 2>/dev/null; do :; done
+  "$viewer" missing.jpg 2>"$work/stalled" 7<&-
+  echo $? >"$work/status"
+}
+# No file may grow: the line on stderr, and the driver's shader cache in a
+# cache folder of its own.
+file_size_limit() { prlimit --fsize=0 -- "$viewer" missing.jpg 2>"$work/limited"; echo $? >"$work/status"; }
+cache_under_file_size_limit() {
+  rm -rf "$work/cache"
+  mkdir "$work/cache"
+  XDG_CACHE_HOME=$work/cache prlimit --fsize=0 -- "$viewer" missing.jpg 2>/dev/null
+  echo $? >"$work/status"
+}
+for way in closed_pipe closed_stderr all_closed full_stderr stalled_fifo file_size_limit cache_under_file_size_limit; do
   rm -f "$work/status"
   (cd "$work/empty" && $way) &
   runner=$!
@@ -36,6 +55,8 @@ for way in closed_pipe closed_stderr all_closed full_stderr; do
   key Escape
   check "$way: Esc ends the run" within 10 test -s "$work/status"
   check "$way: with status 0" equals "$(cat "$work/status" 2>/dev/null)" 0
+  # A viewer that hangs is ended here, so that the next way can run.
+  [ -s "$work/status" ] || kill "$(xdotool getwindowpid "$win")" 2>/dev/null
   wait "$runner"
 done
 
