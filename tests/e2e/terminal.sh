@@ -110,4 +110,24 @@ in_run "a picture's name with a title sequence" 'a\x1b]0;pwned\x07.jpg' "a$title
 in_run "a picture's name with C1 and invalid UTF-8" 'b\u009b\xff.jpg' $'b\xc2\x9b\xff.jpg'
 in_run "a style name with a colour sequence" '\x1b[31mX' -style $'\e[31mX' missing.jpg
 
+# The program's own name, as it was started, in the line of a lost Wayland
+# connection: the viewer shown by Weston, then Weston killed.
+if command -v weston >/dev/null; then
+  source "$(dirname "$0")/../support/client-area.sh"
+  if check "Weston starts" start_weston wayland-terminal 1280 1000; then
+    weston=$!
+    (cd "$work/empty" && WAYLAND_DISPLAY=wayland-terminal QT_QPA_PLATFORM=wayland \
+       exec -a "$title" "$viewer" >"$work/out" 2>"$work/err") &
+    pid=$!
+    if check "a program name with a title sequence: the window appears on Weston" within 20 find_client; then
+      kill -9 "$weston"
+      await_end
+      check "a program name with a title sequence: the lost compositor ends the run with 1" exited_with 1
+      escaped "a program name with a title sequence" '\x1b]0;pwned\x07: the connection to the Wayland compositor'
+    fi
+    kill "$weston" "$pid" 2>/dev/null
+    wait "$weston" "$pid" 2>/dev/null
+  fi
+fi
+
 summary
