@@ -5,6 +5,7 @@
 # wherever the window came to stand, so that the first one-pixel move leaves
 # the camera where start-up put it; the same with -qwindowgeometry; and the
 # window offers moving, minimising and closing, not resizing or maximising;
+# after the help box (transient for the main window) the keys reach the viewer;
 # and the start-up pointer under Weston's window manager for Xwayland.
 # Usage: window-managers.sh GLVIEWER   (DISPLAY must name the X server)
 set -u
@@ -37,6 +38,8 @@ client_origin() { xwininfo -id "$win" | sed -n 's/^ *Absolute upper-left [XY]: *
 pointer() { xdotool getmouselocation --shell | sed -n 's/^[XY]=//p' | paste -sd ,; }
 on_centre() { local x y; IFS=, read -r x y <<<"$(client_origin)"; equals "$(pointer)" "$((x + 387)),$((y + 253))"; }
 
+transient_for() { xprop -id "$1" WM_TRANSIENT_FOR | sed -n 's/.*window id # *\(0x[0-9a-f]*\).*/\1/p'; }
+
 # The Motif hints' functions: move, minimise and close (0x2c), no resize or maximise.
 motif_functions() { xprop -id "$win" _MOTIF_WM_HINTS | sed -n 's/.*= *\(0x[0-9a-f]*\), *\(0x[0-9a-f]*\).*/\2/p'; }
 
@@ -58,9 +61,18 @@ one_run() {  # one_run WM [VIEWER-ARGUMENTS...]
   check "$name $*: moving, minimising and closing are offered, nothing else" equals "$(motif_functions)" 0x2c
   # Where no manager runs any more, the focus may have gone with its last window.
   xdotool windowfocus --sync "$win" 2>/dev/null
+  # The help box stands for the main window, so that the manager gives the
+  # keys back to it when the box is closed: Esc then ends the run as it is.
+  key F1
+  if check "$name $*: F1 shows the help box" within 10 boxes_are 1; then
+    check "$name $*: the help box is transient for the main window" \
+      equals "$(transient_for "$(visible_window '^glviewer$')")" "$(printf '0x%x' "$win")"
+    press_ok
+    within 10 no_box
+  fi
   key Escape
   await_end
-  check "$name $*: Esc ends the run with status 0" exited_with 0
+  check "$name $*: after the help box, Esc ends the run with status 0" exited_with 0
 }
 
 for name in ${WMS:-fluxbox twm i3 awesome}; do
