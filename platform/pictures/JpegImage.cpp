@@ -152,11 +152,15 @@ void RefuseIfDataEndedEarly(j_decompress_ptr cinfo)
         Refuse(reinterpret_cast<j_common_ptr>(cinfo), "plik kończy się, zanim opisze większą część obrazu");
 }
 
+void (*decodeWatch)() = nullptr;
+
 // Called by libjpeg after every row of iMCUs it reads (and before every row
 // it puts out): counts the scans and the blocks they walk, and watches for
 // the end of the data.
 void Monitor(j_common_ptr common)
 {
+    if (decodeWatch)
+        decodeWatch();
     auto cinfo = reinterpret_cast<j_decompress_ptr>(common);
     Guard& g = GuardOf(common);
     if (cinfo->input_scan_number != g.scan) {
@@ -359,6 +363,11 @@ struct Abandon {
 };
 
 }  // namespace
+
+void WatchWhileDecoding(void (*watch)())
+{
+    decodeWatch = watch;
+}
 
 std::string UnreadablePicture(const std::string& reason)
 {

@@ -2,6 +2,7 @@
 // offer, on Qt's own X connection. Deliberately not: a connection of its own.
 #include "platform/x11/X11.h"
 
+#include "platform/pictures/JpegImage.h"
 #include "platform/process/StandardStreams.h"
 
 #include <QAbstractNativeEventFilter>
@@ -12,6 +13,8 @@
 #include <X11/Xlib.h>
 #include <GL/glx.h>
 #include <xcb/xcb.h>
+
+#include <poll.h>
 
 #include <algorithm>
 #include <atomic>
@@ -67,6 +70,18 @@ int EndAtLostConnection(Display*)
     std::_Exit(1);
 }
 
+// The X connection's socket: the server's end closed while the user-interface
+// thread is busy (a long picture decode) shows there long before Qt or Xlib
+// read from it again.
+int connectionSocket = -1;
+
+void EndIfTheServerHasGone()
+{
+    pollfd p{connectionSocket, POLLRDHUP, 0};
+    if (connectionSocket >= 0 && ::poll(&p, 1, 0) == 1 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)))
+        EndAtLostConnection(nullptr);
+}
+
 void NoteLossReport(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
     // Once the connection has failed, whatever Qt still says (the warnings of
@@ -90,6 +105,8 @@ void EndOnceWhenTheDisplayGoes()
         return;
     qtHandler = qInstallMessageHandler(NoteLossReport);
     XSetIOErrorHandler(EndAtLostConnection);
+    connectionSocket = xcb_get_file_descriptor(X11()->connection());
+    WatchWhileDecoding(EndIfTheServerHasGone);
 }
 
 void FlushX11()
