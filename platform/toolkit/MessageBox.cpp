@@ -3,14 +3,18 @@
 // or an answer; it returns when the box is closed.
 #include "platform/toolkit/MessageBox.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QEvent>
+#include <QImage>
 #include <QMessageBox>
+#include <QMetaObject>
 #include <QString>
 #include <QWindow>
 
 #include "platform/toolkit/Application.h"
 #include "platform/toolkit/Form.h"
 #include "platform/toolkit/FormWindow.h"
+#include "platform/x11/X11.h"
 
 namespace {
 
@@ -29,6 +33,64 @@ void StandForTheMainWindow(QMessageBox& box)
         own->setTransientParent(parent);
 }
 
+// Where Qt cannot paint widgets (an X screen of 256 colours), the box is
+// painted here instead: Qt's own paint of it and of its parts is held back
+// (it would give a black box and a warning for every stroke), and the whole
+// box is drawn into a picture and put on its window whenever a part of it
+// asks for a paint or the window is exposed.
+class PaintedByHand : public QObject {
+public:
+    explicit PaintedByHand(QMessageBox& box) : box_(box)
+    {
+        if (WidgetsCannotBePainted())
+            qApp->installEventFilter(this);
+    }
+    ~PaintedByHand() override { qApp->removeEventFilter(this); }
+    PaintedByHand(const PaintedByHand&) = delete;
+    PaintedByHand& operator=(const PaintedByHand&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if ((type != QEvent::Paint && type != QEvent::UpdateRequest && type != QEvent::Expose) || drawing_)
+            return false;
+        // The box's parts, and its native window, whose exposure and update
+        // requests would have Qt's backing store paint its empty picture.
+        const bool ofTheBox =
+            watched->isWidgetType()
+                ? (watched == &box_ || box_.isAncestorOf(static_cast<QWidget*>(watched)))
+                : (watched == box_.windowHandle());
+        if (!ofTheBox)
+            return false;
+        // Drawn once the toolkit's paint is over: a paint inside it would
+        // start the toolkit's paint again.
+        if (!pending_) {
+            pending_ = true;
+            QMetaObject::invokeMethod(this, [this] { Draw(); }, Qt::QueuedConnection);
+        }
+        return true;
+    }
+
+private:
+    void Draw()
+    {
+        pending_ = false;
+        drawing_ = true;
+        const qreal ratio = box_.devicePixelRatioF();
+        QImage picture(box_.size() * ratio, QImage::Format_RGB32);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(box_.palette().window().color());
+        box_.render(&picture);
+        drawing_ = false;
+        PutGreyPicture(box_.windowHandle(), picture);
+    }
+
+    QMessageBox& box_;
+    bool drawing_ = false;
+    bool pending_ = false;
+};
+
 }  // namespace
 
 void ShowMessage(const std::string& text)
@@ -37,6 +99,7 @@ void ShowMessage(const std::string& text)
     lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), lines, QMessageBox::Ok);
     StandForTheMainWindow(box);
+    PaintedByHand painted(box);
     box.exec();
 }
 
@@ -45,5 +108,6 @@ void ShowException(const std::string& message)
     QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(), QString::fromStdString(message),
                     QMessageBox::Ok);
     StandForTheMainWindow(box);
+    PaintedByHand painted(box);
     box.exec();
 }

@@ -8,6 +8,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
 #include <QGuiApplication>
+#include <QImage>
 #include <QWindow>
 
 #include <X11/Xlib.h>
@@ -107,6 +108,67 @@ void EndOnceWhenTheDisplayGoes()
     XSetIOErrorHandler(EndAtLostConnection);
     connectionSocket = xcb_get_file_descriptor(X11()->connection());
     WatchWhileDecoding(EndIfTheServerHasGone);
+}
+
+bool WidgetsCannotBePainted()
+{
+    QNativeInterface::QX11Application* x11 = X11();
+    if (!x11)
+        return false;
+    Display* d = x11->display();
+    Visual* visual = DefaultVisual(d, DefaultScreen(d));
+    return DefaultDepth(d, DefaultScreen(d)) <= 8 && visual->c_class != GrayScale && visual->c_class != StaticGray;
+}
+
+void PutGreyPicture(QWindow* window, const QImage& picture)
+{
+    QNativeInterface::QX11Application* x11 = X11();
+    if (!x11 || !window || picture.isNull())
+        return;
+    Display* d = x11->display();
+    const int screen = DefaultScreen(d);
+    // Shared cells of the default colour map, taken once for the run: sixteen
+    // greys are enough for text and the box's shading, and leave the map's
+    // other cells to other programs.
+    static std::vector<unsigned long> greys = [&] {
+        std::vector<unsigned long> levels;
+        for (int i = 0; i < 16; ++i) {
+            XColor c{};
+            c.red = c.green = c.blue = static_cast<unsigned short>(i * 0xffff / 15);
+            c.flags = DoRed | DoGreen | DoBlue;
+            if (!XAllocColor(d, DefaultColormap(d, screen), &c)) {
+                levels.clear();
+                break;
+            }
+            levels.push_back(c.pixel);
+        }
+        if (levels.empty())  // a full map: black and white
+            for (int i = 0; i < 16; ++i)
+                levels.push_back(i < 8 ? BlackPixel(d, screen) : WhitePixel(d, screen));
+        return levels;
+    }();
+    const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+    const int width = grey.width(), height = grey.height();
+    auto* pixels = static_cast<char*>(std::malloc(static_cast<std::size_t>(width) * height));
+    if (!pixels)
+        return;
+    for (int y = 0; y < height; ++y) {
+        const uchar* row = grey.constScanLine(y);
+        for (int x = 0; x < width; ++x)
+            pixels[static_cast<std::size_t>(y) * width + x] = static_cast<char>(greys[row[x] * 15 / 255 + (row[x] * 15 % 255 >= 128)]);
+    }
+    XImage* image = XCreateImage(d, DefaultVisual(d, screen), 8, ZPixmap, 0, pixels, static_cast<unsigned>(width),
+                                 static_cast<unsigned>(height), 8, width);
+    if (!image) {
+        std::free(pixels);
+        return;
+    }
+    const Window target = static_cast<Window>(window->winId());
+    GC gc = XCreateGC(d, target, 0, nullptr);
+    XPutImage(d, target, gc, image, 0, 0, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XFreeGC(d, gc);
+    XDestroyImage(image);  // and the pixels with it
+    XFlush(d);
 }
 
 void FlushX11()

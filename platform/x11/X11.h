@@ -7,7 +7,18 @@
 
 #include <QPoint>
 
+class QImage;
 class QWindow;
+
+// Whether Qt cannot paint widgets on this X screen: its default visual holds
+// 8 bits or fewer in a colour map (Qt has a picture format only for grey
+// scale there). Nothing where the windows are not X windows.
+bool WidgetsCannotBePainted();
+
+// Puts `picture` on the native window at its top-left corner, in the grey
+// levels the screen's colour map gives (those of the screen's visual). For
+// the screens of WidgetsCannotBePainted only.
+void PutGreyPicture(QWindow* window, const QImage& picture);
 
 // Narrows what the window manager offers for the native window (its Motif
 // hints) to moving, minimising and closing: Qt offers resizing to every
