@@ -157,6 +157,10 @@ void FormWindow::followPointer()
     if (!pointerAnchor_ || !handle())
         return;
     if (QCursor::pos() != pointerPlacedAt_) {
+        // Xwayland: the compositor's word on where its pointer is comes as
+        // a move, taken there (below).
+        if (!compositorHasSpoken_ && everExposed_ && XServerIsXwayland())
+            return;
         releasePointer();  // the user has moved it
         return;
     }
@@ -166,6 +170,26 @@ void FormWindow::followPointer()
     QCursor::setPos(target);
     pointerPlacedAt_ = target;
     pointerPlacements_.push_back(target);
+}
+
+// An X server that is a Wayland compositor's (Xwayland) moves its pointer
+// for a program only until the compositor next says where its pointer is,
+// and some compositors (mutter) say so once the window has come under the
+// pointer, with no move of the user's. That first word, while the pointer
+// is still where the program put it, is taken as the window's arriving: the
+// pointer is put back on its client point, and the move is not the user's.
+// True when it was taken so.
+bool FormWindow::takeCompositorsWord(QPoint at)
+{
+    if (compositorHasSpoken_ || !pointerAnchor_ || !everExposed_ || !XServerIsXwayland())
+        return false;
+    compositorHasSpoken_ = true;
+    const QPoint target = ClientOriginOnScreen(this).value_or(mapToGlobal(QPoint(0, 0))) + *pointerAnchor_;
+    QCursor::setPos(target);
+    pointerPlacements_.push_back(at);
+    pointerPlacements_.push_back(target);
+    pointerPlacedAt_ = target;
+    return true;
 }
 
 void FormWindow::releasePointer()
@@ -324,7 +348,7 @@ void FormWindow::deliverMove(const PointerMove& move)
         const auto placed = [this](QPoint p) {
             return std::find(pointerPlacements_.begin(), pointerPlacements_.end(), p) != pointerPlacements_.end();
         };
-        if (placed(at) || placed(QCursor::pos()))
+        if (placed(at) || placed(QCursor::pos()) || takeCompositorsWord(at))
             return;
         releasePointer();
     }

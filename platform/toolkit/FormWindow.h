@@ -88,11 +88,13 @@ private:
     void deliverMove(const PointerMove& move);
 
     void followPointer();
+    bool takeCompositorsWord(QPoint at);
     void releasePointer();
     std::optional<QPoint> pointerAnchor_;  // client point
     QPoint pointerPlacedAt_;               // screen point, the last placement
     std::vector<QPoint> pointerPlacements_;  // every screen point it was put on
     bool everExposed_ = false;
+    bool compositorHasSpoken_ = false;  // Xwayland's compositor has said where its pointer is
 
     TForm* form_;
     const HWND handle_;

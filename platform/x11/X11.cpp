@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QImage>
+#include <QScreen>
 #include <QWindow>
 
 #include <X11/Xlib.h>
@@ -169,6 +170,27 @@ void PutGreyPicture(QWindow* window, const QImage& picture)
     XFreeGC(d, gc);
     XDestroyImage(image);  // and the pixels with it
     XFlush(d);
+}
+
+bool XServerIsXwayland()
+{
+    static const bool xwayland = [] {
+        QNativeInterface::QX11Application* x11 = X11();
+        if (!x11)
+            return false;
+        xcb_connection_t* c = x11->connection();
+        const char name[] = "XWAYLAND";
+        xcb_query_extension_reply_t* reply =
+            xcb_query_extension_reply(c, xcb_query_extension(c, sizeof name - 1, name), nullptr);
+        const bool present = reply && reply->present;
+        std::free(reply);
+        // Before Xwayland 23.1 only its outputs' names tell it.
+        const auto screens = QGuiApplication::screens();
+        return present || std::any_of(screens.begin(), screens.end(), [](const QScreen* s) {
+                   return s->name().startsWith(QLatin1String("XWAYLAND"));
+               });
+    }();
+    return xwayland;
 }
 
 void FlushX11()

@@ -31,6 +31,11 @@ void OfferNoResizing(QWindow* window);
 // one line, when Xlib notices first). Nothing where the windows are not X windows.
 void EndOnceWhenTheDisplayGoes();
 
+// Whether the X server is a Wayland compositor's Xwayland, which moves the
+// pointer for a program only in its own idea of it. False where the windows
+// are not X windows.
+bool XServerIsXwayland();
+
 // Sends Qt's requests to the X server now, for a change that must be seen
 // while the event loop is held up. Nothing where the windows are not X windows.
 void FlushX11();

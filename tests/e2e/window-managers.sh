@@ -11,6 +11,7 @@
 set -u
 support=$(cd "$(dirname "$0")/../support" && pwd)
 . "$support/drive-viewer.sh"
+. "$support/client-area.sh"
 viewer=$(realpath "$1")
 make_work
 cd "$work" || exit 2
@@ -106,6 +107,7 @@ if command -v weston >/dev/null && command -v Xwayland >/dev/null; then
   if within 20 xwayland_display; then
     # Weston's pointer, this X server's, off where the window will stand.
     xdotool mousemove 1270 890
+    host=$DISPLAY
     (export DISPLAY=$xwayland XCURSOR_THEME=Adwaita XCURSOR_SIZE=24
      start_in "$work" "$viewer" || { echo "  no window under Weston's Xwayland" >&2; exit 1; }
      within 10 on_centre
@@ -122,5 +124,57 @@ if command -v weston >/dev/null && command -v Xwayland >/dev/null; then
   fi
   kill "$weston"
   wait "$weston" 2>/dev/null
+fi
+
+# mutter's Xwayland: mutter tells Xwayland where its pointer is once the
+# window has come under it, which moves the X pointer off the place start-up
+# gave it; the viewer puts it back. The pointer waits where the window will
+# stand (the middle of mutter's output).
+# The X display mutter listens on for Xwayland: a socket of its own process.
+mutter_x_display() {
+  local m inodes
+  m=$(ps -o pid=,comm= --ppid "$mutter" | awk '$2 == "mutter" { print $1 }' | head -n 1)
+  [ -n "$m" ] || return 1
+  inodes=$(find "/proc/$m/fd" -lname 'socket:*' -printf '%l\n' 2>/dev/null | sed 's/socket:\[\(.*\)\]/\1/' | paste -sd '|')
+  [ -n "$inodes" ] || return 1
+  xwayland=$(awk -v inodes="^($inodes)\$" '$7 ~ inodes && $8 ~ /\.X11-unix\/X[0-9]+$/ { sub(/.*X/, ":", $8); print $8 }' /proc/net/unix |
+    sort -u | head -n 1)
+  [ -n "$xwayland" ]
+}
+if command -v mutter >/dev/null && command -v Xwayland >/dev/null && command -v dbus-run-session >/dev/null; then
+  private_runtime_dir
+  mkdir -p "$work/mutter-home/glib-2.0/settings"
+  printf "[org/gnome/desktop/interface]\nenable-animations=false\n" >"$work/mutter-home/glib-2.0/settings/keyfile"
+  HOME=$work/mutter-home XDG_CONFIG_HOME=$work/mutter-home GSETTINGS_BACKEND=keyfile \
+    dbus-run-session -- mutter --nested --wayland --wayland-display=wm-mutter >"$work/mutter.log" 2>&1 &
+  mutter=$!
+  mutter_window() {
+    output=$(xwininfo -root -children | sed -n 's/^ *\(0x[0-9a-f]*\) "mutter".*/\1/p' | head -n 1)
+    [ -n "$output" ]
+  }
+  if within 20 mutter_window && within 20 mutter_x_display; then
+    read -r mx my mw mh < <(xwininfo -id "$output" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+      /Width/ {w=$NF} /Height/ {h=$NF} END {print x, y, w, h}')
+    xdotool mousemove $((mx + mw / 2)) $((my + mh / 2))
+    auth=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -name '.mutter-Xwaylandauth*' | head -n 1)
+    host=$DISPLAY
+    (export DISPLAY=$xwayland XAUTHORITY=$auth XCURSOR_THEME=Adwaita XCURSOR_SIZE=24
+     start_in "$work" "$viewer" || { echo "  no window under mutter's Xwayland" >&2; exit 1; }
+     # mutter shows the window, and has said where its pointer is, then.
+     DISPLAY=$host within 20 find_client
+     within 10 on_centre
+     echo "  mutter's Xwayland: client area at $(client_origin), pointer at $(pointer), caption $(caption)"
+     on_centre && [[ "$(caption)" != *Kamera* ]]
+     placed=$?
+     kill "$pid"
+     wait "$pid" 2>/dev/null
+     exit $placed)
+    check "mutter's Xwayland: the start-up pointer is on the client centre, the camera where start-up put it" test $? -eq 0
+  else
+    cat "$work/mutter.log" >&2
+    check "mutter starts with Xwayland" false
+  fi
+  kill $(ps -o pid= --ppid "$mutter" 2>/dev/null) "$mutter" 2>/dev/null
+  wait "$mutter" 2>/dev/null
 fi
 summary
