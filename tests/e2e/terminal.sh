@@ -3,9 +3,10 @@
 # pipe, closed, full, stalled or held to no size never ends or stops the run
 # (U still shows its one message, Esc still ends with 0), and text from outside (the environment, the command
 # line, a picture's name, Qt's messages about them) reaches stderr escaped.
-# Usage: terminal.sh GLVIEWER   (DISPLAY must name an X server)
+# Usage: terminal.sh GLVIEWER STOPPED-TERMINAL   (DISPLAY must name an X server)
 set -u
 viewer=$(realpath "$1")
+stopped_tty=$(realpath "$2")
 source "$(dirname "$0")/../support/drive-viewer.sh"
 make_work
 export LC_ALL=C.UTF-8 HOME=$work/home
@@ -28,6 +29,8 @@ stalled_fifo() {
   "$viewer" missing.jpg 2>"$work/stalled" 7<&-
   echo $? >"$work/status"
 }
+# A terminal stopped with Ctrl-S.
+stopped_terminal() { "$stopped_tty" "$viewer" missing.jpg; echo $? >"$work/status"; }
 # No file may grow: the line on stderr, and the driver's shader cache in a
 # cache folder of its own.
 file_size_limit() { prlimit --fsize=0 -- "$viewer" missing.jpg 2>"$work/limited"; echo $? >"$work/status"; }
@@ -37,7 +40,7 @@ cache_under_file_size_limit() {
   XDG_CACHE_HOME=$work/cache prlimit --fsize=0 -- "$viewer" missing.jpg 2>/dev/null
   echo $? >"$work/status"
 }
-for way in closed_pipe closed_stderr all_closed full_stderr stalled_fifo file_size_limit cache_under_file_size_limit; do
+for way in closed_pipe closed_stderr all_closed full_stderr stalled_fifo stopped_terminal file_size_limit cache_under_file_size_limit; do
   rm -f "$work/status"
   (cd "$work/empty" && $way) &
   runner=$!
