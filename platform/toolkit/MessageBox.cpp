@@ -26,7 +26,9 @@ void StandForTheMainWindow(QMessageBox& box)
 {
     TForm* main = Application->MainForm();
     QWindow* parent = main ? FormWindow::fromHandle(main->Handle()) : nullptr;
-    if (!parent)
+    // A box before the window is shown (an error in its create handler)
+    // stands for nothing the manager knows yet.
+    if (!parent || !parent->isVisible())
         return;
     box.winId();  // the box's own window, to name the parent on
     if (QWindow* own = box.windowHandle())
