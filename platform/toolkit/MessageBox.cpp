@@ -8,8 +8,11 @@
 #include <QImage>
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QPointer>
 #include <QString>
 #include <QWindow>
+
+#include <memory>
 
 #include "platform/toolkit/Application.h"
 #include "platform/toolkit/Form.h"
@@ -21,18 +24,39 @@ namespace {
 // The box stands for the main window, and says so to the window manager:
 // without a parent Qt names its own hidden leader window instead, and a
 // manager that gives the focus back to the window a transient one stood for
-// (twm) then gives it to no window, and the keys go nowhere.
-void StandForTheMainWindow(QMessageBox& box)
+// then gives it to no window. The main window; null when it is not shown.
+QWindow* StandForTheMainWindow(QMessageBox& box)
 {
     TForm* main = Application->MainForm();
     QWindow* parent = main ? FormWindow::fromHandle(main->Handle()) : nullptr;
     // A box before the window is shown (an error in its create handler)
     // stands for nothing the manager knows yet.
     if (!parent || !parent->isVisible())
-        return;
+        return nullptr;
     box.winId();  // the box's own window, to name the parent on
     if (QWindow* own = box.windowHandle())
         own->setTransientParent(parent);
+    return parent;
+}
+
+// The closed box had the keys: they go back to the main window. A manager
+// that moves the focus only with the pointer (twm) can leave it on no
+// window when the box under the pointer goes, after the program has asked:
+// the first time the focus goes to no window of the program's after the
+// box, the main window asks again; once it or another window has the focus,
+// no more.
+void GiveTheKeysBack(QWindow* parent)
+{
+    if (!parent || !parent->isVisible())
+        return;
+    parent->requestActivate();
+    auto once = std::make_shared<QMetaObject::Connection>();
+    QPointer<QWindow> main(parent);
+    *once = QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, [once, main](QWindow* now) {
+        QObject::disconnect(*once);
+        if (!now && main && main->isVisible())
+            main->requestActivate();
+    });
 }
 
 // Where Qt cannot paint widgets (an X screen of 256 colours), the box is
@@ -100,16 +124,22 @@ void ShowMessage(const std::string& text)
     QString lines = QString::fromStdString(text);
     lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), lines, QMessageBox::Ok);
-    StandForTheMainWindow(box);
-    PaintedByHand painted(box);
-    box.exec();
+    QWindow* parent = StandForTheMainWindow(box);
+    {
+        PaintedByHand painted(box);
+        box.exec();
+    }
+    GiveTheKeysBack(parent);
 }
 
 void ShowException(const std::string& message)
 {
     QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(), QString::fromStdString(message),
                     QMessageBox::Ok);
-    StandForTheMainWindow(box);
-    PaintedByHand painted(box);
-    box.exec();
+    QWindow* parent = StandForTheMainWindow(box);
+    {
+        PaintedByHand painted(box);
+        box.exec();
+    }
+    GiveTheKeysBack(parent);
 }

@@ -5,7 +5,7 @@
 # wherever the window came to stand, so that the first one-pixel move leaves
 # the camera where start-up put it; the same with -qwindowgeometry; and the
 # window offers moving, minimising and closing, not resizing or maximising;
-# after the help box (transient for the main window) the keys reach the viewer;
+# after a message box (transient for the main window) the keys reach the viewer;
 # and the start-up pointer under Weston's window manager for Xwayland.
 # Usage: window-managers.sh GLVIEWER   (DISPLAY must name the X server)
 set -u
@@ -39,6 +39,16 @@ client_origin() { xwininfo -id "$win" | sed -n 's/^ *Absolute upper-left [XY]: *
 pointer() { xdotool getmouselocation --shell | sed -n 's/^[XY]=//p' | paste -sd ,; }
 on_centre() { local x y; IFS=, read -r x y <<<"$(client_origin)"; equals "$(pointer)" "$((x + 387)),$((y + 253))"; }
 
+# The keys go to the main window: it has the focus, or (no manager) the
+# root window has it and the pointer stands over the main window.
+focus_on_main() {
+  local focus root
+  focus=$(xdotool getwindowfocus 2>/dev/null)
+  root=$(xwininfo -root | sed -n 's/.*Window id: 0x\([0-9a-f]*\).*/\1/p')
+  [ "$focus" = "$win" ] ||
+    { [ -n "$root" ] && [ "$focus" = "$((16#$root))" ] && [ "$(xdotool getmouselocation --shell | sed -n 's/^WINDOW=//p')" = "$win" ]; } ||
+    { echo "  the focus is on '$focus', not on the main window $win" >&2; return 1; }
+}
 transient_for() { xprop -id "$1" WM_TRANSIENT_FOR | sed -n 's/.*window id # *\(0x[0-9a-f]*\).*/\1/p'; }
 
 # The Motif hints' functions: move, minimise and close (0x2c), no resize or maximise.
@@ -62,18 +72,21 @@ one_run() {  # one_run WM [VIEWER-ARGUMENTS...]
   check "$name $*: moving, minimising and closing are offered, nothing else" equals "$(motif_functions)" 0x2c
   # Where no manager runs any more, the focus may have gone with its last window.
   xdotool windowfocus --sync "$win" 2>/dev/null
-  # The help box stands for the main window, so that the manager gives the
+  # A message box stands for the main window, so that the manager gives the
   # keys back to it when the box is closed: Esc then ends the run as it is.
-  key F1
-  if check "$name $*: F1 shows the help box" within 10 boxes_are 1; then
-    check "$name $*: the help box is transient for the main window" \
+  # The missing picture's box, of the help box's kind: under Debian
+  # unstable's fluxbox F1 runs a binding of the manager's own.
+  key y u
+  if check "$name $*: U shows the message box" within 10 boxes_are 1; then
+    check "$name $*: the message box is transient for the main window" \
       equals "$(transient_for "$(visible_window '^glviewer$')")" "$(printf '0x%x' "$win")"
     press_ok
     within 10 no_box
+    check "$name $*: the focus comes back to the main window" within 10 focus_on_main
   fi
   key Escape
   await_end
-  check "$name $*: after the help box, Esc ends the run with status 0" exited_with 0
+  check "$name $*: after the message box, Esc ends the run with status 0" exited_with 0
 }
 
 for name in ${WMS:-fluxbox twm i3 awesome}; do
@@ -141,7 +154,13 @@ mutter_x_display() {
     sort -u | head -n 1)
   [ -n "$xwayland" ]
 }
-if command -v mutter >/dev/null && command -v Xwayland >/dev/null && command -v dbus-run-session >/dev/null; then
+# mutter 49 and later run nested only in a viewer of their own (--devkit).
+if command -v mutter >/dev/null && command -v Xwayland >/dev/null && command -v dbus-run-session >/dev/null &&
+  ! mutter --help 2>&1 | grep -q -- '--nested'; then
+  echo "  this mutter has no nested mode: its Xwayland is not tried"
+fi
+if command -v mutter >/dev/null && command -v Xwayland >/dev/null && command -v dbus-run-session >/dev/null &&
+  mutter --help 2>&1 | grep -q -- '--nested'; then
   private_runtime_dir
   mkdir -p "$work/mutter-home/glib-2.0/settings"
   printf "[org/gnome/desktop/interface]\nenable-animations=false\n" >"$work/mutter-home/glib-2.0/settings/keyfile"
