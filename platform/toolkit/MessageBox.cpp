@@ -8,11 +8,8 @@
 #include <QImage>
 #include <QMessageBox>
 #include <QMetaObject>
-#include <QPointer>
 #include <QString>
 #include <QWindow>
-
-#include <memory>
 
 #include "platform/toolkit/Application.h"
 #include "platform/toolkit/Form.h"
@@ -40,23 +37,17 @@ QWindow* StandForTheMainWindow(QMessageBox& box)
 }
 
 // The closed box had the keys: they go back to the main window. A manager
-// that moves the focus only with the pointer (twm) can leave it on no
-// window when the box under the pointer goes, after the program has asked:
-// the first time the focus goes to no window of the program's after the
-// box, the main window asks again; once it or another window has the focus,
-// no more.
+// that moves the focus only with the pointer (twm) leaves it on no window
+// when the box under the pointer goes, and Qt's request goes unheard where
+// the root window still names a manager that has gone (a property left by
+// one that ran before): on X the program gives its own window the focus
+// too, as a program whose window has the focus may.
 void GiveTheKeysBack(QWindow* parent)
 {
     if (!parent || !parent->isVisible())
         return;
     parent->requestActivate();
-    auto once = std::make_shared<QMetaObject::Connection>();
-    QPointer<QWindow> main(parent);
-    *once = QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, [once, main](QWindow* now) {
-        QObject::disconnect(*once);
-        if (!now && main && main->isVisible())
-            main->requestActivate();
-    });
+    FocusX11Window(parent);
 }
 
 // Where Qt cannot paint widgets (an X screen of 256 colours), the box is

@@ -193,6 +193,16 @@ bool XServerIsXwayland()
     return xwayland;
 }
 
+void FocusX11Window(QWindow* window)
+{
+    QNativeInterface::QX11Application* x11 = X11();
+    if (!x11 || !window || !window->handle())
+        return;
+    xcb_set_input_focus(x11->connection(), XCB_INPUT_FOCUS_PARENT, static_cast<xcb_window_t>(window->winId()),
+                        XCB_CURRENT_TIME);
+    xcb_flush(x11->connection());
+}
+
 void FlushX11()
 {
     if (QNativeInterface::QX11Application* x11 = X11())

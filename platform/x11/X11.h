@@ -36,6 +36,10 @@ void EndOnceWhenTheDisplayGoes();
 // are not X windows.
 bool XServerIsXwayland();
 
+// Gives the window the keyboard focus now, as a program whose window has it
+// may. Nothing where the windows are not X windows.
+void FocusX11Window(QWindow* window);
+
 // Sends Qt's requests to the X server now, for a change that must be seen
 // while the event loop is held up. Nothing where the windows are not X windows.
 void FlushX11();
