@@ -28,6 +28,16 @@ void PrintUsage(std::ostream& os)
           "\n"
           "Qt options / Opcje Qt: -platform NAME, -display HOST:N,\n"
           "  -qwindowgeometry GEOMETRY, -style NAME, -reverse ... (man glviewer)\n";
+    // Where the package names a real address or page (not the reserved
+    // examples of a build for one's own machine), the usage says where bugs go.
+    const std::string bugs = GLVIEWER_BUG_ADDRESS;
+    const std::string homepage = GLVIEWER_HOME_PAGE;
+    if (!bugs.empty() || !homepage.empty())
+        os << "\n";
+    if (!bugs.empty())
+        os << "Report bugs to / Błędy zgłaszaj na: " << bugs << "\n";
+    if (!homepage.empty())
+        os << "glviewer home page / strona domowa: <" << homepage << ">\n";
 }
 
 void PrintVersion(std::ostream& os)
@@ -73,7 +83,12 @@ int ReadCommandLine(std::ostream& out, std::ostream& err)
         // Only the option is echoed, made safe for a terminal; a picture's
         // name is never printed here.
         std::string refusal;
-        if (options && !arg.empty() && arg[0] == '-')
+        if (arg == "-")
+            // By custom "-" is standard input; the picture is read from a
+            // file only, so it is refused rather than looked for as a file.
+            refusal = "OBRAZ nie jest czytany ze standardowego wejścia (-), plik o nazwie - to ./- / "
+                      "the PICTURE is not read from standard input (-), a file named - is ./-";
+        else if (options && !arg.empty() && arg[0] == '-')
             refusal = "nieznana opcja / unknown option: " + TerminalSafe(arg);
         else if (named)
             refusal = "za dużo argumentów, najwyżej jeden OBRAZ / too many arguments, one PICTURE at most";

@@ -12,5 +12,6 @@
 // --version (0, text on out; 1 when out could not take it, one line on err)
 // or a refused command line (2, one line and the usage on err). Every
 // argument that starts with "-" is an option, up to a "--"; after it every
-// argument is a PICTURE.
+// argument is a PICTURE. A lone "-", standard input by custom, is refused
+// before and after "--" alike: the picture is read from a file only.
 int ReadCommandLine(std::ostream& out, std::ostream& err);

@@ -130,6 +130,11 @@ void TForm1::ShowHelp()
     ShowMessage(text);
 }
 
+std::string TForm1::VersionCaption()
+{
+    return "OpenGL " + (GLContextCurrent() ? GLText(glGetString(GL_VERSION)) : std::string());
+}
+
 void TForm1::FormMouseMove(TObject*, TShiftState, int X, int Y)
 {
     // Only while the mouse steers the camera.

@@ -107,11 +107,6 @@ void TForm1::InitGL()
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
-std::string TForm1::VersionCaption()
-{
-    return "OpenGL " + (GLContextCurrent() ? GLText(glGetString(GL_VERSION)) : std::string());
-}
-
 void TForm1::FormClose(TObject*, TCloseAction&)
 {
     // A second close finds both handles already gone: the layer refuses them

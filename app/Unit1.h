@@ -44,8 +44,6 @@ public:
     void FormClose(TObject* Sender, TCloseAction& Action);
     bool SetupPixelFormat(HDC dc);
     void InitGL();
-    // "OpenGL " and the driver's version text: the start of every caption.
-    std::string VersionCaption();
 
     // Scene
     void FormPaint(TObject* Sender);
@@ -67,6 +65,9 @@ public:
     void Timer1Timer(TObject* Sender);
     void ShowHelp();
     void FormMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+    // "OpenGL " and the driver's version text: the start of every caption,
+    // the one start-up writes too.
+    std::string VersionCaption();
     void FormMouseWheel(TObject* Sender, TShiftState Shift, int WheelDelta, TPoint MousePos,
                         bool& Handled);
 };

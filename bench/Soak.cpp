@@ -25,7 +25,7 @@ void Animate(long frames)
     const float until = Form1->AngleY + static_cast<float>(frames);
     Form1->Timer1.SetEnabled(true);
     while (Form1->AngleY < until)
-        Application->ProcessMessages();
+        ProcessMessages();
     Form1->Timer1.SetEnabled(false);
 }
 

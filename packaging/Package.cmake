@@ -6,83 +6,9 @@ include(GNUInstallDirs)
 include(CheckCXXCompilerFlag)
 
 # ---- Who the package is and who answers for it ----
-# The one place of the program's identity. The project has no domain of its
-# own, so the defaults are reserved example names: good for a package built
-# and installed on one's own machine, refused for a release
-# (GLVIEWER_RELEASE, which scripts/release.sh sets), for which a packager
-# gives their own.
-#  - GLVIEWER_APP_ID: the id for desktops and software centres, a reverse
-#    domain name: the desktop entry is <id>.desktop, the AppStream file
-#    <id>.metainfo.xml, and the AppStream developer's id is the domain part.
-#  - GLVIEWER_MAINTAINER: the package's Maintainer field and the changelog's
-#    signature. Debian's own tools take the packager from DEBFULLNAME and
-#    DEBEMAIL; so does the first configure here.
-#  - GLVIEWER_HOMEPAGE: the project's web page, in the control file's
-#    Homepage field and the AppStream file's url; none by default.
-set(GLVIEWER_APP_ID org.example.glviewer CACHE STRING
-    "The program's id for desktops and software centres, a reverse domain name")
-if(DEFINED ENV{DEBEMAIL} AND "$ENV{DEBEMAIL}" MATCHES "<")
-  set(maintainer "$ENV{DEBEMAIL}")
-elseif(DEFINED ENV{DEBFULLNAME} AND DEFINED ENV{DEBEMAIL})
-  set(maintainer "$ENV{DEBFULLNAME} <$ENV{DEBEMAIL}>")
-else()
-  set(maintainer "glviewer developers <glviewer@example.org>")
-endif()
-set(GLVIEWER_MAINTAINER "${maintainer}" CACHE STRING
-    "The package's maintainer, as \"Full Name <address>\"")
-set(GLVIEWER_HOMEPAGE "" CACHE STRING "The project's web page (https://...), if it has one")
-option(GLVIEWER_RELEASE "Refuse the reserved example identity: the build is to be published" OFF)
-
-if(NOT GLVIEWER_APP_ID MATCHES "^[a-z][a-z0-9]*([.][a-z][a-z0-9-]*)+[.]glviewer$")
-  message(FATAL_ERROR "GLVIEWER_APP_ID must be a reverse domain name ending in .glviewer, such as "
-                      "org.example.glviewer, not \"${GLVIEWER_APP_ID}\"")
-endif()
-if(NOT GLVIEWER_MAINTAINER MATCHES "^[^<>]+ <[^<> ]+@([^<> @]+)>$")
-  message(FATAL_ERROR "GLVIEWER_MAINTAINER must read \"Full Name <name@domain>\", not \"${GLVIEWER_MAINTAINER}\"")
-endif()
-set(maintainer_domain "${CMAKE_MATCH_1}")
-set(homepage_domain "")
-if(NOT GLVIEWER_HOMEPAGE STREQUAL "")
-  if(NOT GLVIEWER_HOMEPAGE MATCHES "^https?://([A-Za-z0-9.-]+)(:[0-9]+)?(/[^] <>\"'&]*)?$")
-    message(FATAL_ERROR "GLVIEWER_HOMEPAGE must be a web address (https://...), not \"${GLVIEWER_HOMEPAGE}\"")
-  endif()
-  set(homepage_domain "${CMAKE_MATCH_1}")
-endif()
-string(REGEX REPLACE "[.][^.]*$" "" GLVIEWER_DEVELOPER_ID "${GLVIEWER_APP_ID}")
-
-# The names kept for examples and tests (RFC 2606, RFC 6761): example.org,
-# .com and .net, and the top-level .example, .test, .invalid and .localhost.
-function(glviewer_reserved_domain domain result)
-  string(TOLOWER "${domain}" domain)
-  set(${result} FALSE PARENT_SCOPE)
-  if(domain MATCHES "(^|[.])example[.](org|com|net)$" OR domain MATCHES "(^|[.])(example|test|invalid|localhost)$")
-    set(${result} TRUE PARENT_SCOPE)
-  endif()
-endfunction()
-string(REGEX REPLACE "^([^.]+)[.]([^.]+).*" "\\2.\\1" app_domain "${GLVIEWER_APP_ID}")
-set(examples "")
-glviewer_reserved_domain("${app_domain}" reserved)
-if(reserved)
-  list(APPEND examples "GLVIEWER_APP_ID (${GLVIEWER_APP_ID})")
-endif()
-glviewer_reserved_domain("${maintainer_domain}" reserved)
-if(reserved)
-  list(APPEND examples "GLVIEWER_MAINTAINER (${GLVIEWER_MAINTAINER})")
-endif()
-if(homepage_domain)
-  glviewer_reserved_domain("${homepage_domain}" reserved)
-  if(reserved)
-    list(APPEND examples "GLVIEWER_HOMEPAGE (${GLVIEWER_HOMEPAGE})")
-  endif()
-endif()
-if(examples)
-  list(JOIN examples ", " examples)
-  if(GLVIEWER_RELEASE)
-    message(FATAL_ERROR "A release needs the packager's own identity, but these are reserved examples: ${examples}. "
-                        "Give your own (README: Packaging).")
-  endif()
-  message(STATUS "Example identity, fit for this machine only: ${examples}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/Identity.cmake)
+target_compile_definitions(unit1 PRIVATE GLVIEWER_BUG_ADDRESS="${GLVIEWER_BUG_ADDRESS}"
+                                         GLVIEWER_HOME_PAGE="${GLVIEWER_HOME_PAGE}")
 
 # The AppStream of the system the package is built for, which its software
 # centres read: AppStream 1.0 names the developer in <developer id=...>

@@ -34,8 +34,8 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && [ "$added" -eq 0 ] && exit 0
 
-apt=($sudo apt-get -o DPkg::Lock::Timeout=600)
+apt=($sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600)
 echo "Installing: ${missing[*]}"
 "${apt[@]}" update -qq
 [ ${#missing[@]} -eq 0 ] && exit 0
-DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"
+"${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"

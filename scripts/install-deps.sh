@@ -49,6 +49,8 @@ tests=(
   # launcher that opens a picture with the desktop entry as file managers do;
   # the SVG loader, with which the composer reads the scalable icon
   lintian appstream appstream-compose librsvg2-common mandoc libglib2.0-bin
+  # The file graph's reader (tools/file-graph.py)
+  python3
 )
 
 # Building the Debian package: CPack finds the program's libraries with
@@ -97,12 +99,13 @@ for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  # The setting is given on apt's own command line: sudo's env_reset would
+  # drop it from the environment, and debconf would then look for a terminal.
+  apt=(env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600)
+  [ "$(id -u)" -eq 0 ] || apt=(sudo "${apt[@]}")
   mapfile -t missing < <(printf '%s\n' "${missing[@]}" | sort -u)
   echo "Installing: ${missing[*]}"
-  apt=($sudo apt-get -o DPkg::Lock::Timeout=600)
   "${apt[@]}" update -qq
-  DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"
+  "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"
 fi
 [ "$arm64" -eq 0 ] || "$root/scripts/install-deps-arm64.sh"

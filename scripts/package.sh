@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package build-package/glviewer_VERSION_ARCH.deb from this
 # tree: Release, with Debian's hardening flags, and the same bytes whenever,
-# wherever and by whomever it is built (see README: Packaging). Installs only
-# what building the package needs.
+# wherever and by whomever it is built with the same identity settings below
+# (see docs/packaging.md). Installs what building and running the program
+# needs, dpkg-dev and file.
 #   package.sh            a package for this machine (the example identity
 #                         will do)
 #   package.sh --release  a package to publish: refuses the reserved example
@@ -22,7 +23,7 @@ for option in "$@"; do
   case $option in
     --release) release=ON ;;
     --check) check=1 ;;
-    *) sed -n '6,12s/^# \{0,1\}//p' "$0" >&2; exit 2 ;;
+    *) sed -n '7,13s/^# \{0,1\}//p' "$0" >&2; exit 2 ;;
   esac
 done
 if [ "$check" -eq 1 ]; then

@@ -6,14 +6,27 @@
 # `scripts/package.sh --release`, and SHA256SUMS. The same commit gives the
 # same bytes every time. Refuses a tree with changes not committed, and the
 # reserved example identity: give GLVIEWER_APP_ID, GLVIEWER_MAINTAINER and, if
-# the project has one, GLVIEWER_HOMEPAGE (README: Packaging).
+# the project has one, GLVIEWER_HOMEPAGE (docs/packaging.md).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 [ $# -eq 0 ] || { sed -n '2,10s/^# \{0,1\}//p' "$0" >&2; exit 2; }
 version=$(sed -n '1s/^glviewer (\([^)]*\)) .*/\1/p' "$root/packaging/changelog.in")
 [ -n "$version" ] || { echo "release.sh: no version in packaging/changelog.in" >&2; exit 1; }
+git -C "$root" rev-parse --verify -q HEAD >/dev/null ||
+  { echo "release.sh: $root is not a git clone with a commit; a release is made of the last commit" >&2; exit 1; }
 if [ -n "$(git -C "$root" status --porcelain --untracked-files=normal)" ]; then
   echo "release.sh: the tree has changes that are not committed; a release is made of the last commit" >&2
+  exit 1
+fi
+# The identity is checked before anything is written, as package.sh
+# --release will check it again: a refused release leaves nothing behind.
+identity=(-DGLVIEWER_RELEASE=ON)
+for name in GLVIEWER_APP_ID GLVIEWER_MAINTAINER GLVIEWER_HOMEPAGE; do
+  [ -z "${!name+set}" ] || identity+=("-D$name=${!name}")
+done
+if ! said=$(cmake "${identity[@]}" -P "$root/packaging/Identity.cmake" 2>&1); then
+  reason=$(sed -n '/^CMake Error/,/^\(Call Stack\|$\)/{/^CMake Error/d;/^Call Stack/d;s/^  //;p}' <<<"$said" | tr '\n' ' ')
+  echo "release.sh: $(sed 's/  */ /g; s/ *$//' <<<"$reason")" >&2
   exit 1
 fi
 out=$root/release

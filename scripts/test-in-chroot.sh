@@ -6,6 +6,12 @@
 # `bash scripts/run.sh` against a private virtual X server of the chroot,
 # which must show the viewer's window and end with status 0 on Esc.
 #   test-in-chroot.sh SUITE
+#   test-in-chroot.sh --dh SUITE   a Debian maintainer's build instead: the
+#                   release tarball of the last commit, packaging/debian/ as
+#                   debian/, `apt-get build-dep` and `dpkg-buildpackage -b`
+#                   (its dh_auto_test included), then the package installed;
+#                   GLVIEWER_DH_MINIMAL=1: without the tests' Build-Depends
+#                   and the rules' setting, as a maintainer's first try
 # Needs root (or sudo). The chroot lives in a fresh folder under $TMPDIR (or
 # /var/tmp) and is removed at the end, with every mount made for it; with
 # KEEP_CHROOT=1 the folder is kept (and named) for a look inside. JOBS reaches
@@ -15,18 +21,21 @@ set -euo pipefail
 # file may change meanwhile.
 main() {
   root=$(cd "$(dirname "$0")/.." && pwd)
-  usage() { sed -n '2,12s/^# \{0,1\}//p' "$0" >&2; exit 2; }
+  usage() { sed -n '2,18s/^# \{0,1\}//p' "$0" >&2; exit 2; }
+  local all=("$@")
+  dh=0
+  if [ "${1:-}" = --dh ]; then dh=1; shift; fi
   [ $# -eq 1 ] && [[ $1 =~ ^[a-z][a-z0-9-]*$ ]] || usage
   suite=$1
 
   if [ "$(id -u)" -ne 0 ]; then
-    exec sudo --preserve-env=KEEP_CHROOT,JOBS,TMPDIR bash "$0" "$@"
+    exec sudo --preserve-env=KEEP_CHROOT,JOBS,TMPDIR,GLVIEWER_DH_MINIMAL bash "$0" "${all[@]}"
   fi
   # Every mount below is made in a mount namespace of this script's own, so
   # that none of them outlives it, however it ends; the trap unmounts them in
   # order all the same, before the folder is removed.
   if [ -z "${GLVIEWER_CHROOT_NS:-}" ]; then
-    GLVIEWER_CHROOT_NS=1 exec unshare --mount --propagation private bash "$0" "$@"
+    GLVIEWER_CHROOT_NS=1 exec unshare --mount --propagation private bash "$0" "${all[@]}"
   fi
 
   "$root/scripts/install-deps.sh" --chroot
@@ -114,6 +123,71 @@ main() {
     mount "$@" "$at"
     mounted+=("$at")
   }
+  # Inside: root's plain login environment, nothing of this one's.
+  inside() {
+    chroot "$target" /usr/bin/env -i HOME=/root TERM=dumb LANG=C.UTF-8 \
+      PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin ${JOBS:+JOBS=$JOBS} \
+      ${DEB_BUILD_OPTIONS:+DEB_BUILD_OPTIONS=$DEB_BUILD_OPTIONS} ${GLVIEWER_DH_MINIMAL:+GLVIEWER_DH_MINIMAL=$GLVIEWER_DH_MINIMAL} \
+      bash -c "cd /root/${folder:-glviewer}"' && "$@"' inside "$@"
+  }
+
+  # A maintainer's build from the release tarball, as docs/packaging.md has
+  # it, the tarball made as release.sh makes it.
+  dh_build() {
+    local version tarball built=0 installed=0
+    version=$(sed -n '1s/^glviewer (\([^)]*\)) .*/\1/p' "$root/packaging/changelog.in")
+    tarball=glviewer-$version.tar.gz
+    git -C "$root" archive --format=tar --prefix="glviewer-$version/" HEAD | gzip -9n >"$target/root/$tarball"
+    folder=. inside tar -xzf "$tarball"
+    folder=glviewer-$version
+    DEB_BUILD_OPTIONS=${JOBS:+parallel=$JOBS}
+    echo "== dpkg-buildpackage -us -uc -b from $tarball (Debian $(cat "$target/etc/debian_version"))"
+    inside bash -c 'set -e
+      export DEBIAN_FRONTEND=noninteractive
+      apt-get update -q >/dev/null
+      apt-get install -q -y --no-install-recommends build-essential dpkg-dev >/dev/null
+      cp -r packaging/debian debian && cp packaging/copyright debian/
+      if [ "${GLVIEWER_DH_MINIMAL:-0}" = 1 ]; then
+        # A maintainer'"'"'s own minimal debian/: only what the program needs, no
+        # test packages, no settings of ours.
+        sed -i "/<!nocheck>/d" debian/control
+        sed -i "/^# The tests a package build/,\$d" debian/rules
+      fi
+      apt-get build-dep -q -y ./ >/dev/null
+      dpkg-buildpackage -us -uc -b' || built=$?
+    if [ "$built" -eq 0 ]; then
+      echo "== apt-get install ./glviewer_*.deb; glviewer --version"
+      folder=. inside bash -c 'set -e
+        DEBIAN_FRONTEND=noninteractive apt-get install -q -y ./glviewer_*.deb >/dev/null
+        glviewer --version | head -n 1' || installed=$?
+      # "Open with": the viewer is offered for JPEG pictures beside another
+      # viewer, for a user who has chosen nothing; which one is the default
+      # is said, as the rules of xdg-mime and GIO decide it.
+      echo "== beside sxiv, for a user without mimeapps.list: xdg-mime and gio"
+      folder=. inside bash -c 'set -e
+        # The build'"'"'s own packages go first: ImageMagick'"'"'s display opens
+        # JPEG pictures too.
+        DEBIAN_FRONTEND=noninteractive apt-get purge -q -y \
+          $(dpkg-query -W -f "\${Package}\n" | grep "^imagemagick") >/dev/null
+        DEBIAN_FRONTEND=noninteractive apt-get install -q -y --no-install-recommends sxiv xdg-utils \
+          libglib2.0-bin desktop-file-utils shared-mime-info >/dev/null
+        id newcomer >/dev/null 2>&1 || useradd --create-home newcomer
+        as() { su newcomer -c "env -u XDG_CURRENT_DESKTOP $*"; }
+        offered=$(as gio mime image/jpeg)
+        grep -q "^	.*glviewer.desktop$" <<<"$offered" || { echo "gio does not offer the viewer:"; echo "$offered"; exit 1; }
+        echo "offered by gio: $(grep "^	" <<<"$offered" | sort -u | tr -d "\t" | paste -sd " ")"
+        echo "xdg-mime query default image/jpeg: $(as xdg-mime query default image/jpeg)"
+        echo "gio default: $(sed -n "1s/.*: //p" <<<"$offered")"
+        # What the README tells a user to do then.
+        as "mkdir -p ~/.config && xdg-mime default sxiv.desktop image/jpeg"
+        chosen="$(as xdg-mime query default image/jpeg) $(as gio mime image/jpeg | sed -n "1s/.*: //p")"
+        echo "after mkdir -p ~/.config && xdg-mime default sxiv.desktop image/jpeg, xdg-mime and gio: $chosen"
+        [ "$chosen" = "sxiv.desktop sxiv.desktop" ]' || installed=$?
+    fi
+    echo "== $suite in $(($(date +%s) - start)) s: dpkg-buildpackage $([ "$built" -eq 0 ] && echo passed || echo "failed ($built)"), installing $([ "$built" -ne 0 ] && echo "not tried" || { [ "$installed" -eq 0 ] && echo passed || echo "failed ($installed)"; })"
+    [ "$built" -eq 0 ] && [ "$installed" -eq 0 ]
+  }
+
   mount_in /proc -t proc proc
   mount_in /sys -t sysfs sysfs
   mount_in /dev --bind /dev
@@ -123,15 +197,13 @@ main() {
   echo "== the committed tree: $(git -C "$root" log -1 --format='%h %s')"
   git -C "$root" diff --quiet HEAD 2>/dev/null ||
     echo "test-in-chroot: changes not committed are not part of the run" >&2
+  if [ "$dh" -eq 1 ]; then
+    dh_build
+    return
+  fi
   git clone --quiet --no-hardlinks --no-checkout "$root" "$target/root/glviewer"
   git -C "$target/root/glviewer" checkout --quiet --detach "$(git -C "$root" rev-parse HEAD)"
 
-  # Inside: root's plain login environment, nothing of this one's.
-  inside() {
-    chroot "$target" /usr/bin/env -i HOME=/root TERM=dumb LANG=C.UTF-8 \
-      PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin ${JOBS:+JOBS=$JOBS} \
-      bash -c 'cd /root/glviewer && "$@"' inside "$@"
-  }
 
   # Both commands run whatever the first gives: a newcomer tries the viewer
   # even when a test failed, and the run says what each gave.

@@ -44,8 +44,10 @@ void KeepStandardStreamsHarmless()
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
         if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
             continue;
-        // open() takes the lowest free number, which is this one.
-        const int opened = ::open("/dev/null", O_RDWR);
+        // open() takes the lowest free number, which is this one. Opened the
+        // other way round, the stream still fails as a closed one would: a
+        // write to a closed stdout (--help >&-) is an error, not a success.
+        const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
         if (opened >= 0 && opened != fd)
             ::close(opened);
     }

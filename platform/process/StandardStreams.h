@@ -7,7 +7,8 @@
 
 // Run first in main. A standard stream the program was started without is
 // opened on /dev/null, so that no file the program opens later (the display's
-// socket, a picture) takes its number and receives its lines; a write to a
+// socket, a picture) takes its number and receives its lines, and opened
+// for the other direction, so that using it fails as it would closed; a write to a
 // pipe whose reader has gone fails instead of killing the process (SIGPIPE
 // is ignored), and so does a write beyond the file-size limit (SIGXFSZ);
 // every write's failure is ignored where it is made. A stderr that is a

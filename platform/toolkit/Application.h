@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/toolkit/ProgramArguments.h"  // the command line comes with the application object
 #include "platform/toolkit/Types.h"
 
 class TForm;
@@ -30,9 +31,6 @@ public:
     // then destroys the forms. Returns the exit code of that request.
     int Run();
 
-    // Dispatches the events already waiting, then returns.
-    void ProcessMessages();
-
     // Asks the message loop to end (a quit request with code 0).
     void Terminate();
 
@@ -45,20 +43,6 @@ private:
 };
 
 extern TApplication* Application;
-
-// Splits the command line without touching the display: the toolkit's own
-// options (-platform NAME, -display HOST:N, -qwindowgeometry GEOMETRY,
-// -style NAME, -reverse and the like, also written with two dashes) are kept
-// for Initialize, which alone hands them to Qt; every other argument belongs
-// to the program and is never shown to Qt. A "--" ends the options: it and
-// every argument after it are the program's. The strings must outlive the
-// run (those of main's argv do).
-void SetCommandLine(int argc, char** argv);
-
-// The program's own arguments: ParamStr(0) is the program's name, 1 to
-// ParamCount() what SetCommandLine left after the toolkit's options.
-int ParamCount();
-std::string ParamStr(int Index);
 
 // Queues a quit request: the loop ends when it takes it; events queued
 // before it may still be dispatched first. A request asked for while one

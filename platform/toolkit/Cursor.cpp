@@ -26,8 +26,3 @@ void SetBusyCursor(bool busy)
     // the busy cursor holds the loop up.
     FlushX11();
 }
-
-bool BusyCursorShown()
-{
-    return shown;
-}

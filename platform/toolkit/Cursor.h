@@ -6,4 +6,3 @@
 // without waiting for the event loop: the work that the busy cursor
 // announces keeps the loop from running.
 void SetBusyCursor(bool busy);
-bool BusyCursorShown();

@@ -2,11 +2,11 @@
 // Deliberately not: a widget tree or a backing store; OpenGL owns the whole client area.
 #include "platform/toolkit/Form.h"
 
-#include "platform/toolkit/Application.h"
 #include "platform/toolkit/Dispatch.h"
 #include "platform/toolkit/FormWindow.h"
 
-TForm::TForm(const TFormDesign& design) : window_(std::make_unique<FormWindow>(this))
+TForm::TForm(const TFormDesign& design)
+    : window_(std::make_unique<FormWindow>(this, *this, [this] { Close(); }))
 {
     Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                             Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -30,11 +30,6 @@ TForm::~TForm() = default;
 HWND TForm::Handle()
 {
     return window_->hwnd();
-}
-
-std::string TForm::Caption() const
-{
-    return window_->caption().toStdString();
 }
 
 void TForm::SetCaption(const std::string& text)
@@ -69,8 +64,8 @@ void TForm::Close()
     TCloseAction action = caHide;
     if (OnClose)
         Dispatch([&] { OnClose(this, action); });
-    if (action != caNone && Application->MainForm() == this)
-        Application->Terminate();
+    if (action != caNone && closed_)
+        closed_();
 }
 
 void TForm::DoCreate()

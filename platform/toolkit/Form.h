@@ -20,7 +20,7 @@ struct TFormDesign {
     bool MaximizeBox = true;   // false: no maximise button (system menu, minimise and close stay)
 };
 
-class TForm : public TObject {
+class TForm : public TObject, public TFormEvents {
 public:
     explicit TForm(const TFormDesign& design);
     ~TForm() override;
@@ -31,7 +31,6 @@ public:
     // with its pixel format.
     HWND Handle();
 
-    std::string Caption() const;
     void SetCaption(const std::string& text);
     int ClientWidth() const;
     int ClientHeight() const;
@@ -41,17 +40,12 @@ public:
     // Runs OnClose; unless it answers caNone, a main form also ends the application.
     void Close();
 
-    TNotifyEvent OnCreate;
-    TNotifyEvent OnPaint;
-    TCloseEvent OnClose;
-    TKeyEvent OnKeyDown;
-    TMouseMoveEvent OnMouseMove;
-    TMouseWheelEvent OnMouseWheel;
-
 private:
     friend class TApplication;
-    friend class FormWindow;
     void DoCreate();
+    // What a close that OnClose lets happen does besides: the application
+    // sets it on its main form.
+    std::function<void()> closed_;
 
     std::unique_ptr<FormWindow> window_;
 };

@@ -4,24 +4,22 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QCursor>
 #include <QExposeEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPlatformSurfaceEvent>
 #include <QScreen>
 #include <QWheelEvent>
-#include <qpa/qplatformwindow.h>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <utility>
 
 #include "platform/toolkit/Dispatch.h"
-#include "platform/toolkit/Form.h"
-#include "platform/toolkit/GLContext.h"
 #include "platform/wayland/KeyRepeat.h"
 #include "platform/toolkit/Keyboard.h"
+#include "platform/toolkit/QtInternals.h"
 #include "platform/wayland/WaylandPointer.h"
 #include "platform/toolkit/WindowSystem.h"
 #include "platform/x11/X11.h"
@@ -63,15 +61,16 @@ int ClientPixel(qreal at, qreal ratio, int extent)
 
 }  // namespace
 
-FormWindow::FormWindow(TForm* form)
-    : form_(form), handle_(static_cast<HWND>(++lastWindowHandle))
+FormWindow::FormWindow(TObject* sender, const TFormEvents& events, std::function<void()> close)
+    : sender_(sender), events_(events), close_(std::move(close)), handle_(static_cast<HWND>(++lastWindowHandle))
 {
     windows[handle_] = this;
+    HandFollowedPointerTo(this);
     if (SwapNeedsCurrent())
         presentation.emplace(this);
     setSurfaceType(QWindow::OpenGLSurface);
-    QObject::connect(this, &QWindow::xChanged, [this] { followPointer(); });
-    QObject::connect(this, &QWindow::yChanged, [this] { followPointer(); });
+    QObject::connect(this, &QWindow::xChanged, [this] { startupPointer_.follow(); });
+    QObject::connect(this, &QWindow::yChanged, [this] { startupPointer_.follow(); });
     // On Wayland the title bar is Qt's own, and it offers maximising even to
     // a window of fixed size. A maximised window must then commit exactly
     // the size the compositor configured (Weston ends a client that does
@@ -140,62 +139,8 @@ void FormWindow::setPixelFormat(const QSurfaceFormat& format)
 
 void FormWindow::NotePointerPlaced(QPoint screenPoint)
 {
-    for (const auto& [hwnd, window] : windows) {
-        if (window->everExposed_ || !window->handle())
-            continue;
-        const QPoint origin = window->mapToGlobal(QPoint(0, 0));
-        if (!QRect(origin, window->size()).contains(screenPoint))
-            continue;
-        window->pointerAnchor_ = screenPoint - origin;
-        window->pointerPlacedAt_ = screenPoint;
-        window->pointerPlacements_.assign({screenPoint});
-    }
-}
-
-void FormWindow::followPointer()
-{
-    if (!pointerAnchor_ || !handle())
-        return;
-    if (QCursor::pos() != pointerPlacedAt_) {
-        // Xwayland: the compositor's word on where its pointer is comes as
-        // a move, taken there (below).
-        if (!compositorHasSpoken_ && everExposed_ && XServerIsXwayland())
-            return;
-        releasePointer();  // the user has moved it
-        return;
-    }
-    const QPoint target = ClientOriginOnScreen(this).value_or(mapToGlobal(QPoint(0, 0))) + *pointerAnchor_;
-    if (target == pointerPlacedAt_)
-        return;
-    QCursor::setPos(target);
-    pointerPlacedAt_ = target;
-    pointerPlacements_.push_back(target);
-}
-
-// An X server that is a Wayland compositor's (Xwayland) moves its pointer
-// for a program only until the compositor next says where its pointer is,
-// and some compositors (mutter) say so once the window has come under the
-// pointer, with no move of the user's. That first word, while the pointer
-// is still where the program put it, is taken as the window's arriving: the
-// pointer is put back on its client point, and the move is not the user's.
-// True when it was taken so.
-bool FormWindow::takeCompositorsWord(QPoint at)
-{
-    if (compositorHasSpoken_ || !pointerAnchor_ || !everExposed_ || !XServerIsXwayland())
-        return false;
-    compositorHasSpoken_ = true;
-    const QPoint target = ClientOriginOnScreen(this).value_or(mapToGlobal(QPoint(0, 0))) + *pointerAnchor_;
-    QCursor::setPos(target);
-    pointerPlacements_.push_back(at);
-    pointerPlacements_.push_back(target);
-    pointerPlacedAt_ = target;
-    return true;
-}
-
-void FormWindow::releasePointer()
-{
-    pointerAnchor_.reset();
-    pointerPlacements_.clear();
+    for (const auto& [hwnd, window] : windows)
+        window->startupPointer_.placed(screenPoint);
 }
 
 void FormWindow::setCaption(const QString& text)
@@ -242,7 +187,7 @@ bool FormWindow::event(QEvent* event)
     if (made && !fixedSize.isEmpty())
         OfferNoResizing(this);
     if (made)
-        WatchFrameMoves(this, [this] { followPointer(); });
+        WatchFrameMoves(this, [this] { startupPointer_.follow(); });
     if (event->type() == takeWaitingMove) {
         deliverWaitingMove();
         return true;
@@ -254,15 +199,13 @@ void FormWindow::exposeEvent(QExposeEvent*)
 {
     if (!isExposed())
         return;
-    everExposed_ = true;
-    // A changed scale comes with an expose of the window's new size.
-    FitViewportToScale(this);
-    followPointer();
+    startupPointer_.shown();
+    startupPointer_.follow();
     if (presentation)
         presentation->windowShown();
     sendCaption();
-    if (form_->OnPaint)
-        Dispatch([&] { form_->OnPaint(form_); });
+    if (events_.OnPaint)
+        Dispatch([&] { events_.OnPaint(sender_); });
 }
 
 void FormWindow::keyPressEvent(QKeyEvent* event)
@@ -273,11 +216,11 @@ void FormWindow::keyPressEvent(QKeyEvent* event)
                                                               static_cast<std::uint32_t>(event->timestamp())))
         return;
     deliverWaitingMove();
-    releasePointer();
+    startupPointer_.release();
     const KeyDown k = TranslateKeyPress(event->key(), event->nativeScanCode(), event->modifiers());
-    if (form_->OnKeyDown) {
+    if (events_.OnKeyDown) {
         WORD key = k.Key;
-        Dispatch([&] { form_->OnKeyDown(form_, key, k.Shift); });
+        Dispatch([&] { events_.OnKeyDown(sender_, key, k.Shift); });
     }
 }
 
@@ -301,14 +244,8 @@ void FormWindow::mouseMoveEvent(QMouseEvent* event)
     // Where the platform layer follows the pointer itself (Wayland), a motion
     // Qt hands on too arrives twice, from the two devices one right after
     // the other: the second is the same move.
-    if (WaylandPointerDevice()) {
-        const QPointingDevice* from = event->pointingDevice();
-        const bool twin = lastMoveFrom_ && from != lastMoveFrom_ && event->position() == lastMoveAt_;
-        lastMoveFrom_ = from;
-        lastMoveAt_ = event->position();
-        if (twin)
-            return;
-    }
+    if (WaylandPointerDevice() && twinMoves_.IsTwin(event->pointingDevice(), event->position()))
+        return;
     const PointerMove move{event->position(), event->globalPosition(), event->modifiers()};
     if (!waitingMove_)
         QCoreApplication::postEvent(this, new QEvent(takeWaitingMove));
@@ -326,46 +263,33 @@ void FormWindow::deliverWaitingMove()
 
 void FormWindow::deliverMove(const PointerMove& move)
 {
-    if (!form_->OnMouseMove)
+    if (!events_.OnMouseMove)
         return;
     const QPointF p = move.local;
     // The window system's pixels per pixel of Qt's: Qt's own scale, not the
     // buffer scale of a Wayland compositor, which reports the pointer in its
     // own logical pixels already.
-    const qreal ratio = devicePixelRatio() / (handle() ? handle()->devicePixelRatio() : 1.0);
+    const qreal ratio = QtScaleBeyondPlatform(this);
     const int x = ClientPixel(p.x(), ratio, width());
     const int y = ClientPixel(p.y(), ratio, height());
-    // While the pointer stands where the program put it, a move reported is
-    // the window's arriving under it, or the pointer's going back onto its
-    // client point, and no move of the user's: the program placed it while
-    // the window was hidden, where no move reached the window.
-    if (pointerAnchor_) {
-        const QPointF g = move.global;
-        const QPoint at(static_cast<int>(std::floor(g.x())), static_cast<int>(std::floor(g.y())));
-        // Qt's idea of where the window stands can lag behind the server's
-        // while a window manager frames it, so the pointer's own position
-        // is asked too.
-        const auto placed = [this](QPoint p) {
-            return std::find(pointerPlacements_.begin(), pointerPlacements_.end(), p) != pointerPlacements_.end();
-        };
-        if (placed(at) || placed(QCursor::pos()) || takeCompositorsWord(at))
-            return;
-        releasePointer();
-    }
-    Dispatch([&] { form_->OnMouseMove(form_, ShiftFrom(move.modifiers), x, y); });
+    // While the pointer stands where the program put it, a move reported
+    // there is no move of the user's.
+    if (startupPointer_.isOwnMove(move.global))
+        return;
+    Dispatch([&] { events_.OnMouseMove(sender_, ShiftFrom(move.modifiers), x, y); });
 }
 
 void FormWindow::wheelEvent(QWheelEvent* event)
 {
     deliverWaitingMove();
-    releasePointer();
+    startupPointer_.release();
     const int delta = event->angleDelta().y();
-    if (delta == 0 || !form_->OnMouseWheel)
+    if (delta == 0 || !events_.OnMouseWheel)
         return;  // a sideways tilt is not a wheel notification
     const QPointF g = event->globalPosition();
     const TPoint at{static_cast<int>(std::floor(g.x())), static_cast<int>(std::floor(g.y()))};
     bool handled = false;
-    Dispatch([&] { form_->OnMouseWheel(form_, ShiftFrom(event->modifiers()), delta, at, handled); });
+    Dispatch([&] { events_.OnMouseWheel(sender_, ShiftFrom(event->modifiers()), delta, at, handled); });
 }
 
 void FormWindow::closeEvent(QCloseEvent* event)
@@ -373,5 +297,5 @@ void FormWindow::closeEvent(QCloseEvent* event)
     deliverWaitingMove();
     // The window stays until the message loop ends; the form decides what a close does.
     event->ignore();
-    form_->Close();
+    close_();
 }

@@ -7,15 +7,18 @@
 #include <optional>
 #include <vector>
 
+#include "platform/toolkit/StartupPointer.h"
 #include "platform/toolkit/Types.h"
+#include "platform/wayland/WaylandPointer.h"
 #include "platform/wayland/WaylandPresentation.h"
 
 class QPointingDevice;
-class TForm;
 
 class FormWindow : public QWindow {
 public:
-    explicit FormWindow(TForm* form);
+    // The window raises the form's EVENTS with SENDER, and asks CLOSE to
+    // decide what a close request does.
+    FormWindow(TObject* sender, const TFormEvents& events, std::function<void()> close);
     ~FormWindow() override;
 
     // The window's handle, registered when the window is made.
@@ -46,12 +49,8 @@ public:
 
     static FormWindow* fromHandle(HWND hwnd);
 
-    // Where a hidden window's client area will stand is known only once it is
-    // shown: a window manager adds its frame (of a size it tells, if at all,
-    // only once the window is mapped), a user's -qwindowgeometry moves it.
-    // A pointer put on a client point of a hidden window is therefore put on
-    // that client point again wherever the window comes to stand, until the
-    // user moves the pointer or uses the window.
+    // The program has put the pointer on SCREENPOINT: a hidden window it lies
+    // on follows it with its start-up pointer (StartupPointer.h).
     static void NotePointerPlaced(QPoint screenPoint);
 
 protected:
@@ -79,23 +78,17 @@ private:
         Qt::KeyboardModifiers modifiers;
     };
     std::optional<PointerMove> waitingMove_;
-    const QPointingDevice* lastMoveFrom_ = nullptr;
-    QPointF lastMoveAt_;
+    TwinMoves twinMoves_;
 
     void sendCaption();
     std::optional<QString> captionWaiting_;
     void deliverWaitingMove();
     void deliverMove(const PointerMove& move);
 
-    void followPointer();
-    bool takeCompositorsWord(QPoint at);
-    void releasePointer();
-    std::optional<QPoint> pointerAnchor_;  // client point
-    QPoint pointerPlacedAt_;               // screen point, the last placement
-    std::vector<QPoint> pointerPlacements_;  // every screen point it was put on
-    bool everExposed_ = false;
-    bool compositorHasSpoken_ = false;  // Xwayland's compositor has said where its pointer is
+    StartupPointer startupPointer_{this};
 
-    TForm* form_;
+    TObject* const sender_;
+    const TFormEvents& events_;
+    const std::function<void()> close_;
     const HWND handle_;
 };

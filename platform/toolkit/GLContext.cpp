@@ -3,6 +3,7 @@
 // besides is WaylandPresentation.cpp's.
 #include "platform/toolkit/GLContext.h"
 
+#include <QEvent>
 #include <QOpenGLContext>
 #include <QPointer>
 #include <QSurfaceFormat>
@@ -99,6 +100,30 @@ void SetViewport(RenderingContext& rc, qreal ratio)
                static_cast<GLsizei>(std::lround(rc.viewportArea.height() * ratio)));
 }
 
+// Fits the current context's viewport to a changed scale (below).
+void FitViewportToScale(FormWindow* window);
+
+// A changed scale comes with an expose of the window's new size: the
+// viewport is fitted before the window handles the expose (and draws).
+class ScaleWatch : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose) {
+            auto* window = static_cast<FormWindow*>(watched);
+            if (window->isExposed())
+                FitViewportToScale(window);
+        }
+        return false;
+    }
+};
+// Made once, never destroyed, like the tables above.
+ScaleWatch* TheScaleWatch()
+{
+    static ScaleWatch* watch = new ScaleWatch;
+    return watch;
+}
+
 }  // namespace
 
 HDC GetDC(HWND window)
@@ -182,10 +207,18 @@ BOOL wglMakeCurrent(HDC dc, HGLRC context)
         rc->madeCurrent = true;
         rc->viewportArea = window->size();
         SetViewport(*rc, window->devicePixelRatio());
+        window->installEventFilter(TheScaleWatch());
     }
     return TRUE;
 }
 
+namespace {
+
+// Where the window's device pixels per pixel have changed since the current
+// context's viewport was set (a Wayland compositor can tell a fractional
+// scale only after the first frame, drawn at the output's whole scale), the
+// viewport covers the same client area in the new device pixels. The
+// program sets no viewport of its own.
 void FitViewportToScale(FormWindow* window)
 {
     RenderingContext* rc = Find(current);
@@ -195,6 +228,8 @@ void FitViewportToScale(FormWindow* window)
     if (ratio != rc->viewportRatio)
         SetViewport(*rc, ratio);
 }
+
+}  // namespace
 
 BOOL wglDeleteContext(HGLRC context)
 {

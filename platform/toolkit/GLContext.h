@@ -40,7 +40,7 @@ BOOL SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR* descriptor)
 HGLRC wglCreateContext(HDC dc);
 // The first time a context is made current, its viewport is the window's
 // client area in device pixels, and it stays the client area's when the
-// window's scale changes (FitViewportToScale). (0, 0) leaves no context
+// window's scale changes. (0, 0) leaves no context
 // current; a window without a pixel format takes none.
 BOOL wglMakeCurrent(HDC dc, HGLRC context);
 BOOL wglDeleteContext(HGLRC context);
@@ -52,11 +52,3 @@ HDC wglGetCurrentDC();
 // Where a compositor paces the frames (Wayland), a frame drawn before the
 // compositor asks for the next is shown when it asks, the latest of them.
 BOOL SwapBuffers(HDC dc);
-
-class FormWindow;
-// Internal, for the windows: where the window's device pixels per pixel
-// have changed since the current context's viewport was set (a Wayland
-// compositor can tell a fractional scale only after the first frame, drawn
-// at the output's whole scale), the viewport covers the same client area in
-// the new device pixels. The program sets no viewport of its own.
-void FitViewportToScale(FormWindow* window);

@@ -5,15 +5,13 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QImage>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QString>
 #include <QWindow>
 
-#include "platform/toolkit/Application.h"
-#include "platform/toolkit/Form.h"
-#include "platform/toolkit/FormWindow.h"
 #include "platform/x11/X11.h"
 
 namespace {
@@ -21,18 +19,28 @@ namespace {
 // The box stands for the main window, and says so to the window manager:
 // without a parent Qt names its own hidden leader window instead, and a
 // manager that gives the focus back to the window a transient one stood for
-// then gives it to no window. The main window; null when it is not shown.
+// then gives it to no window. The main window is the one that had the keys
+// when the box was asked for (a key press opens every box), or else the one
+// window shown; null when there is none.
 QWindow* StandForTheMainWindow(QMessageBox& box)
 {
-    TForm* main = Application->MainForm();
-    QWindow* parent = main ? FormWindow::fromHandle(main->Handle()) : nullptr;
+    box.winId();  // the box's own window, to name the parent on
+    QWindow* own = box.windowHandle();
+    QWindow* parent = QGuiApplication::focusWindow();
+    if (!parent || parent == own || !parent->isVisible()) {
+        parent = nullptr;
+        for (QWindow* w : QGuiApplication::topLevelWindows())
+            if (w != own && w->isVisible() && w->type() == Qt::Window) {
+                if (parent)
+                    return nullptr;  // more than one: no guess
+                parent = w;
+            }
+    }
     // A box before the window is shown (an error in its create handler)
     // stands for nothing the manager knows yet.
-    if (!parent || !parent->isVisible())
+    if (!parent || !own)
         return nullptr;
-    box.winId();  // the box's own window, to name the parent on
-    if (QWindow* own = box.windowHandle())
-        own->setTransientParent(parent);
+    own->setTransientParent(parent);
     return parent;
 }
 

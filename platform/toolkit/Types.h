@@ -61,3 +61,14 @@ using TKeyEvent = std::function<void(TObject* Sender, WORD& Key, TShiftState Shi
 using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
 using TMouseWheelEvent = std::function<void(TObject* Sender, TShiftState Shift, int WheelDelta,
                                             TPoint MousePos, bool& Handled)>;
+
+// A form's events: the program sets them on the form, the form's window
+// raises them.
+struct TFormEvents {
+    TNotifyEvent OnCreate;
+    TNotifyEvent OnPaint;
+    TCloseEvent OnClose;
+    TKeyEvent OnKeyDown;
+    TMouseMoveEvent OnMouseMove;
+    TMouseWheelEvent OnMouseWheel;
+};

@@ -6,9 +6,6 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QtGlobal>
-#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
-#include <qpa/qplatformnativeinterface.h>
-#endif
 
 #include <wayland-client.h>
 
@@ -25,21 +22,14 @@
 #include <thread>
 
 #include "platform/process/StandardStreams.h"
+#include "platform/toolkit/QtInternals.h"
 #include "platform/toolkit/WindowSystem.h"
 
 namespace {
 
 wl_display* QtsConnection()
 {
-    if (!ConnectionIsReadBeside())
-        return nullptr;
-#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
-    auto* wayland = qGuiApp->nativeInterface<QNativeInterface::QWaylandApplication>();
-    return wayland ? wayland->display() : nullptr;
-#else
-    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
-    return native ? static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display")) : nullptr;
-#endif
+    return ConnectionIsReadBeside() ? QtWaylandDisplay() : nullptr;
 }
 
 // ---- The lost connection ----

@@ -8,15 +8,14 @@
 #include <QPointer>
 #include <QPointingDevice>
 #include <QWindow>
-#include <qpa/qplatformnativeinterface.h>
-#include <qpa/qplatformwindow.h>
-#include <qpa/qwindowsysteminterface.h>
 
 #include <wayland-client.h>
 
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
-#include "platform/toolkit/FormWindow.h"
+#include "platform/toolkit/QtInternals.h"
 #include "platform/toolkit/WindowSystem.h"
 
 namespace {
@@ -37,13 +36,17 @@ double Fixed(const wl_argument& a)
     return wl_fixed_to_double(a.f);
 }
 
-// Only the forms' windows: a message box's moves are Qt's alone.
+// The windows that take the moves: a message box's are Qt's alone.
+std::vector<QPointer<QWindow>>& Receivers()
+{
+    static std::vector<QPointer<QWindow>> receivers;
+    return receivers;
+}
+
 QWindow* WindowOf(wl_surface* surface)
 {
-    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
-    for (QWindow* window : QGuiApplication::topLevelWindows())
-        if (dynamic_cast<FormWindow*>(window) && window->handle() &&
-            native->nativeResourceForWindow("surface", window) == surface)
+    for (const QPointer<QWindow>& window : Receivers())
+        if (window && window->handle() && QtWaylandSurface(window) == surface)
             return window;
     return nullptr;
 }
@@ -52,13 +55,13 @@ QWindow* WindowOf(wl_surface* surface)
 // origin lies behind Qt's frame, and Qt's platform counts in surface units.
 QPointF ClientPoint(QWindow* window, double surfaceX, double surfaceY)
 {
-    const QMargins frame = window->handle()->frameMargins();
+    const QMargins frame = QtPlatformFrameMargins(window);
     return QPointF(surfaceX - frame.left(), surfaceY - frame.top());
 }
 
 bool OverClientArea(QWindow* window, QPointF local)
 {
-    const QRect area = window->handle()->geometry();
+    const QRect area = QtPlatformGeometry(window);
     return local.x() >= 0 && local.y() >= 0 && local.x() < area.width() && local.y() < area.height();
 }
 
@@ -72,9 +75,8 @@ void Moved(std::uint32_t time, double surfaceX, double surfaceY)
     const QPointF local = ClientPoint(window, surfaceX, surfaceY);
     if (!OverClientArea(window, local) && !heldFromInside)
         return;
-    const QPointF global = QPointF(window->handle()->mapToGlobal(QPoint(0, 0))) + local;
-    QWindowSystemInterface::handleMouseEvent(window, time, device, local, global, held, Qt::NoButton,
-                                             QEvent::MouseMove, QGuiApplication::queryKeyboardModifiers());
+    const QPointF global = QPointF(QtPlatformOrigin(window)) + local;
+    QtQueueMouseMove(window, time, device, local, global, held, QGuiApplication::queryKeyboardModifiers());
 }
 
 Qt::MouseButton ButtonOf(std::uint32_t code)
@@ -140,18 +142,51 @@ void StopFollowing()
     pointer = nullptr;
 }
 
+// Whether the compositor offers a seat, asked on a queue of the layer's own
+// so that none of Qt's events is dispatched here: Qt has a seat of its own
+// exactly where the compositor announced one.
+bool CompositorOffersASeat(wl_display* display)
+{
+    wl_event_queue* queue = wl_display_create_queue(display);
+    auto* wrapper = queue ? static_cast<wl_display*>(wl_proxy_create_wrapper(display)) : nullptr;
+    if (!wrapper) {
+        if (queue)
+            wl_event_queue_destroy(queue);
+        return false;
+    }
+    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper), queue);
+    wl_registry* registry = wl_display_get_registry(wrapper);
+    bool offered = false;
+    static const wl_registry_listener listener = {
+        [](void* data, wl_registry*, std::uint32_t, const char* interface, std::uint32_t) {
+            if (std::strcmp(interface, wl_seat_interface.name) == 0)
+                *static_cast<bool*>(data) = true;
+        },
+        [](void*, wl_registry*, std::uint32_t) {},
+    };
+    const bool listened = registry && wl_registry_add_listener(registry, &listener, &offered) == 0 &&
+                          wl_display_roundtrip_queue(display, queue) >= 0;
+    if (registry)
+        wl_registry_destroy(registry);
+    wl_proxy_wrapper_destroy(wrapper);
+    wl_event_queue_destroy(queue);
+    return listened && offered;
+}
+
 }  // namespace
 
 void FollowWaylandPointer()
 {
-    if (pointer || !ConnectionIsReadBeside())
+    if (pointer || !ConnectionIsReadBeside() || !QtInternalsBuiltIn())
         return;
-    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
-    if (!native)
+    // A compositor without a seat (a headless one) gives no input at all:
+    // the viewer runs there without it.
+    wl_display* display = QtWaylandDisplay();
+    if (!display || !CompositorOffersASeat(display))
         return;
-    auto* seat = static_cast<wl_seat*>(native->nativeResourceForIntegration("wl_seat"));
     // Qt's own pointer exists only where the seat has one.
-    if (!seat || !native->nativeResourceForIntegration("wl_pointer"))
+    wl_seat* seat = QtWaylandSeatWithPointer();
+    if (!seat)
         return;
     // Made from Qt's seat, the pointer's events go to the seat's queue, the
     // one Qt's own pointer's go to, and are dispatched with them.
@@ -163,6 +198,19 @@ void FollowWaylandPointer()
                                  QPointingDevice::PointerType::Generic, QInputDevice::Capability::Position, 1, 3,
                                  QString(), QPointingDeviceUniqueId(), qApp);
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { StopFollowing(); });
+}
+
+void HandFollowedPointerTo(QWindow* window)
+{
+    Receivers().emplace_back(window);
+}
+
+bool TwinMoves::IsTwin(const void* device, QPointF position)
+{
+    const bool twin = lastFrom_ && device != lastFrom_ && position == lastAt_;
+    lastFrom_ = device;
+    lastAt_ = position;
+    return twin;
 }
 
 const QPointingDevice* WaylandPointerDevice()

@@ -33,7 +33,7 @@ std::vector<unsigned long> ScreenOfClientArea()
 TEST(Close, ReleasesOnceAndLeavesLaterFramesHarmless)
 {
     Form1->RenderScene();
-    Application->ProcessMessages();
+    ProcessMessages();
     const std::vector<unsigned long> shown = ScreenOfClientArea();
     ASSERT_FALSE(shown.empty());
     size_t lit = 0;
@@ -59,7 +59,7 @@ TEST(Close, ReleasesOnceAndLeavesLaterFramesHarmless)
 
     // That frame, and a timer tick after it, showed nothing new.
     Form1->Timer1Timer(&Form1->Timer1);
-    Application->ProcessMessages();  // takes the first quit request outside the loop
+    ProcessMessages();  // takes the first quit request outside the loop
     EXPECT_EQ(ScreenOfClientArea(), shown);
 
     // A second Esc that was already queued: the close handler runs again,

@@ -136,10 +136,14 @@ struct Refusal {
 
 TEST(CommandLine, RefusalsPrintOneLineAndTheUsageOnStderrAndEndWithTwo)
 {
+    const std::string stdinRefused = "glviewer: OBRAZ nie jest czytany ze standardowego wejścia (-), plik o nazwie - "
+                                     "to ./- / the PICTURE is not read from standard input (-), a file named - is ./-";
     const Refusal cases[] = {
         {{"--bogus"}, "glviewer: nieznana opcja / unknown option: --bogus"},
         {{"-x", "obraz.jpg"}, "glviewer: nieznana opcja / unknown option: -x"},
-        {{"obraz.jpg", "-"}, "glviewer: nieznana opcja / unknown option: -"},
+        {{"obraz.jpg", "-"}, stdinRefused},
+        {{"-"}, stdinRefused},
+        {{"--", "-"}, stdinRefused},
         {{"---"}, "glviewer: nieznana opcja / unknown option: ---"},
         {{"-version"}, "glviewer: nieznana opcja / unknown option: -version"},
         {{"-\x1b]0;x\x07"}, "glviewer: nieznana opcja / unknown option: -\\x1b]0;x\\x07"},

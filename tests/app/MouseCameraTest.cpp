@@ -78,14 +78,14 @@ TEST_F(MouseCamera, PointerPositionsPlaceTheCameraAndWriteTheCaption)
         EXPECT_NEAR(p.x, r.x, 2e-6) << c.name;
         EXPECT_NEAR(p.y, r.y, 2e-6) << c.name;
         EXPECT_NEAR(p.z, r.z, 2e-6) << c.name;
-        EXPECT_EQ(Form1->Caption(), CameraCaption("10", r.phi, r.theta)) << c.name;
+        EXPECT_EQ(CaptionOf(Form1), CameraCaption("10", r.phi, r.theta)) << c.name;
         if (!c.exactBits)
             continue;
         const reference::Orbit t = reference::OrbitFor(c.x, c.y, 387, 253, 0, 0, 10);
         EXPECT_EQ(Bits(p.x), Bits(t.x)) << c.name << ": x " << p.x << ", expected " << t.x;
         EXPECT_EQ(Bits(p.y), Bits(t.y)) << c.name << ": y " << p.y << ", expected " << t.y;
         EXPECT_EQ(Bits(p.z), Bits(t.z)) << c.name << ": z " << p.z << ", expected " << t.z;
-        EXPECT_EQ(Form1->Caption(), CameraCaption("10", t.phiDegrees, t.thetaDegrees)) << c.name;
+        EXPECT_EQ(CaptionOf(Form1), CameraCaption("10", t.phiDegrees, t.thetaDegrees)) << c.name;
     }
 }
 
@@ -97,11 +97,11 @@ TEST_F(MouseCamera, PositionsWorkedOutByHand)
     EXPECT_EQ(Bits(Form1->CameraPos.x), Bits(0.0f));
     EXPECT_EQ(Bits(Form1->CameraPos.y), Bits(-0.0f));
     EXPECT_EQ(Bits(Form1->CameraPos.z), Bits(10.0f));
-    EXPECT_EQ(Form1->Caption(), CameraCaption("10", 0, 0));
+    EXPECT_EQ(CaptionOf(Form1), CameraCaption("10", 0, 0));
 
     // Left of the centre on its row phi is -pi, never +pi.
     Move(386, 253);
-    EXPECT_EQ(Form1->Caption(), CameraCaption("10", -180, 0));
+    EXPECT_EQ(CaptionOf(Form1), CameraCaption("10", -180, 0));
 
     // Middle of the right edge: a quarter turn, on the +x axis.
     SetUp();
@@ -109,7 +109,7 @@ TEST_F(MouseCamera, PositionsWorkedOutByHand)
     EXPECT_EQ(Bits(Form1->CameraPos.x), Bits(10.0f));
     EXPECT_EQ(Bits(Form1->CameraPos.y), Bits(-0.0f));
     EXPECT_LT(std::fabs(Form1->CameraPos.z), 1e-14f);
-    EXPECT_EQ(Form1->Caption(), CameraCaption("10", 0, 90));
+    EXPECT_EQ(CaptionOf(Form1), CameraCaption("10", 0, 90));
 
     // Middle of the left edge: phi = -pi and theta = pi/2 as doubles, whose
     // true sines and cosines are far from what the x87 instructions give.
@@ -123,23 +123,23 @@ TEST_F(MouseCamera, PositionsWorkedOutByHand)
     SetUp();
     Move(0, 0);
     EXPECT_LT(Form1->CameraPos.z, 0);
-    EXPECT_EQ(Form1->Caption(), CameraCaption("10", 135, 127));
+    EXPECT_EQ(CaptionOf(Form1), CameraCaption("10", 135, 127));
 }
 
 TEST_F(MouseCamera, WithTheMouseCameraOffMovesChangeNothing)
 {
     Move(0, 0);
-    const std::string caption = Form1->Caption();
+    const std::string caption = CaptionOf(Form1);
     const Vector3 at = Form1->CameraPos;
     Form1->MouseCamera = false;
     EXPECT_FALSE(DrawsAFrame([] { Move(500, 100); }));
-    EXPECT_EQ(Form1->Caption(), caption);
+    EXPECT_EQ(CaptionOf(Form1), caption);
     EXPECT_EQ(Bits(Form1->CameraPos.x), Bits(at.x));
     EXPECT_EQ(Bits(Form1->CameraPos.z), Bits(at.z));
     // The wheel still zooms, and draws.
     EXPECT_TRUE(DrawsAFrame([] { Wheel(120); }));
     EXPECT_NE(Bits(Form1->CameraPos.z), Bits(at.z));
-    EXPECT_EQ(Form1->Caption(), caption);
+    EXPECT_EQ(CaptionOf(Form1), caption);
 }
 
 TEST_F(MouseCamera, WheelStepsTenPercentBySignAlone)
@@ -149,7 +149,7 @@ TEST_F(MouseCamera, WheelStepsTenPercentBySignAlone)
     Wheel(-120);
     EXPECT_EQ(Bits(Form1->CameraPos.z), Bits(9.89999962f)) << "1.1 and 0.9 do not cancel";
     Move(387, 253);
-    EXPECT_EQ(Form1->Caption(), CameraCaption("9.89999961853027", 0, 0));
+    EXPECT_EQ(CaptionOf(Form1), CameraCaption("9.89999961853027", 0, 0));
 
     SetUp();
     Wheel(1);
@@ -162,7 +162,7 @@ TEST_F(MouseCamera, WheelStepsTenPercentBySignAlone)
         Wheel(-3);
     EXPECT_LT(Form1->CameraPos.z, 0.0001f);
     Move(387, 253);
-    const std::string caption = Form1->Caption();
+    const std::string caption = CaptionOf(Form1);
     EXPECT_NE(caption.find("odl="), std::string::npos);
     EXPECT_NE(caption.find("E-5, Phi=0, Theta=0"), std::string::npos) << caption;
 }

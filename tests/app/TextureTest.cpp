@@ -2,6 +2,8 @@
 // textured frame, the failure messages, and what the picture looks like on it.
 #include <gtest/gtest.h>
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <QPointer>
 
 #include <sys/resource.h>
@@ -28,6 +30,13 @@
 #include <X11/extensions/Xfixes.h>
 
 namespace {
+
+// The busy cursor is Qt's override cursor while it is shown.
+bool BusyCursorShown()
+{
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    return cursor && cursor->shape() == Qt::WaitCursor;
+}
 
 using fixtures::Picture;
 

@@ -124,7 +124,7 @@ TEST_F(Viewer, CaptionFieldsAndCursorAfterStartUp)
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     ASSERT_NE(version, nullptr);
     ASSERT_GT(std::strlen(version), 0u);
-    EXPECT_EQ(Form1->Caption(), std::string("OpenGL ") + version);
+    EXPECT_EQ(CaptionOf(Form1), std::string("OpenGL ") + version);
 
     EXPECT_NE(Form1->WindowDC, HDC{});
     EXPECT_NE(Form1->GLContext, HGLRC{});

@@ -1,4 +1,5 @@
-# Fails when a file of app/ or math/ includes a Qt header: Qt belongs to platform/ alone.
+# Fails when a file of app/ or math/ includes a Qt header: Qt belongs to platform/ alone; and
+# when a file of platform/ other than platform/toolkit/QtInternals.cpp includes Qt's QPA headers.
 # Usage: cmake -DROOT=<source folder> -P NoQtOutsidePlatform.cmake
 file(GLOB_RECURSE sources "${ROOT}/app/*" "${ROOT}/math/*")
 set(found "")
@@ -16,3 +17,19 @@ if(found)
   message(FATAL_ERROR "Qt included outside platform/:${found}")
 endif()
 message(STATUS "${count} files of app/ and math/ include no Qt header")
+
+file(GLOB_RECURSE layer "${ROOT}/platform/*")
+set(found "")
+foreach(source IN LISTS layer)
+  if(source STREQUAL "${ROOT}/platform/toolkit/QtInternals.cpp")
+    continue()
+  endif()
+  file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](qpa/|QtGui/private/|private/)")
+  foreach(line IN LISTS includes)
+    string(APPEND found "\n  ${source}: ${line}")
+  endforeach()
+endforeach()
+if(found)
+  message(FATAL_ERROR "Qt's QPA or private headers included outside platform/toolkit/QtInternals.cpp:${found}")
+endif()
+message(STATUS "Qt's QPA headers are included by platform/toolkit/QtInternals.cpp alone")

@@ -28,18 +28,22 @@ for option in --help --version; do
   check "$option on a full disk ends with 1" equals "$?" 1
   check "$option on a full disk says so in one line" \
     equals "$(cat "$work/err")" "glviewer: błąd zapisu na standardowe wyjście / write error on standard output"
+  env -u DISPLAY -u WAYLAND_DISPLAY timeout "$(scaled 10)" "$viewer" "$option" >&- 2>"$work/err"
+  check "$option on a closed stdout ends with 1" equals "$?" 1
+  check "$option on a closed stdout says so in one line" \
+    equals "$(cat "$work/err")" "glviewer: błąd zapisu na standardowe wyjście / write error on standard output"
 done
 nodisplay -- --help
 check "after --, --help is a picture's name: the viewer starts and finds no display" equals "$?" 1
 check "after --, --help prints no usage" equals "$(cat "$work/out")" ""
 
-for refused in "--bogus" "-x obraz.jpg" "a.jpg b.jpg" "-" "---" "-- a.jpg b.jpg"; do
+for refused in "--bogus" "-x obraz.jpg" "a.jpg b.jpg" "-" "-- -" "---" "-- a.jpg b.jpg"; do
   # shellcheck disable=SC2086
   nodisplay $refused
   status=$?
   check "'$refused' ends with 2 before any display is touched" equals "$status" 2
   check "'$refused' prints nothing on stdout" equals "$(wc -c <"$work/out")" 0
-  check "'$refused' says why in one line" grep -qE '^glviewer: (nieznana opcja|za dużo)' <(head -n 1 "$work/err")
+  check "'$refused' says why in one line" grep -qE '^glviewer: (nieznana opcja|za dużo|OBRAZ nie jest czytany)' <(head -n 1 "$work/err")
   check "'$refused' prints the usage after it" bash -c "tail -n +2 '$work/err' | grep -q '^Usage:  glviewer'"
 done
 

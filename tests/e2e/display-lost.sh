@@ -3,7 +3,7 @@
 # help box open, decoding a large picture, without and with a window manager.
 # The viewer ends with one line on stderr and status 1, without a signal or a
 # core file; in a decode it ends there, without going on to build the texture.
-# Usage: display-lost.sh GLVIEWER GLTRACE-PRELOAD   (starts X servers of its own)
+# Usage: display-lost.sh GLVIEWER [GLTRACE-PRELOAD]   (starts X servers of its own)
 set -u
 support=$(cd "$(dirname "$0")/../support" && pwd)
 . "$support/drive-viewer.sh"
@@ -11,7 +11,8 @@ needs Xvfb
 needs openbox
 needs cjpeg
 viewer=$(realpath "$1")
-preload=$(realpath "$2")
+# Without the call trace the decode case is left out.
+preload=${2:+$(realpath "$2")}
 make_work
 cd "$work" || exit 2
 private_runtime_dir
@@ -50,7 +51,9 @@ run_lost() {
       { echo "  Openbox did not start:" >&2; cat "$work/openbox.log" >&2; return 1; }
   fi
   rm -f "$work/trace"
-  start_in "$work" env "$(preload "$preload")" GLTRACE_OUT="$work/trace" "$viewer" "$work/large.jpg" ||
+  local traced=()
+  [ -n "$preload" ] && traced=(env "$(preload "$preload")" GLTRACE_OUT="$work/trace")
+  start_in "$work" "${traced[@]}" "$viewer" "$work/large.jpg" ||
     { echo "  no window" >&2; return 1; }
   case $state in
     animating) key q ;;
@@ -80,11 +83,13 @@ resident_kib() { sed -n 's/^VmRSS:[[:space:]]*\([0-9]*\) kB/\1/p' "/proc/$pid/st
 decode_started() { [ "$(resident_kib)" -gt $((before + 100 * 1024)) ]; }
 # An 8192 x 8192 arithmetic-coded progressive picture of noise: seconds of
 # decoding, all of it on the user-interface thread.
-{ printf 'P6\n8192 8192\n255\n'; head -c $((8192 * 8192 * 3)) /dev/urandom; } |
-  cjpeg -arithmetic -progressive -quality 75 >"$work/large.jpg" || { echo "cjpeg failed" >&2; exit 2; }
+if [ -n "$preload" ]; then
+  { printf 'P6\n8192 8192\n255\n'; head -c $((8192 * 8192 * 3)) /dev/urandom; } |
+    cjpeg -arithmetic -progressive -quality 75 >"$work/large.jpg" || { echo "cjpeg failed" >&2; exit 2; }
+fi
 
 for wm in ${WMS:-none openbox}; do
-  for state in idle animating box decoding; do
+  for state in idle animating box ${preload:+decoding}; do
     check "X server lost ($wm, $state): the program's one line, status 1, no core" lost $wm $state
   done
 done

@@ -46,6 +46,7 @@ value() { sed -n "s/^$1=//p" "$entry"; }
 check "Path= is the folder of the sample picture" equals "$(value Path)" "$prefix/share/glviewer"
 check "Icon= names the theme's icon" equals "$(value Icon)" glviewer
 check "the entry opens JPEG pictures" equals "$(value MimeType)" "image/jpeg;"
+check "KDE ranks the entry below other picture viewers" equals "$(value InitialPreference)" 0
 # The entry's Exec= quotes a path with a blank as a shell would; %f stands
 # for the one picture a file manager hands over, and for nothing from the menu.
 eval "exec_words=($(value Exec))"
@@ -58,7 +59,7 @@ check "the scalable icon is the repository's" \
 # The AppStream file as this build wrote it, and as a build with a homepage
 # writes it (the same install script, run with one setting more): with a
 # homepage nothing is remarked; without one AppStream 1.0 warns of that
-# alone (README: Packaging).
+# alone (docs/packaging.md).
 with_homepage="$work/with homepage"
 cmake -DCMAKE_INSTALL_PREFIX="$with_homepage" -DGLVIEWER_SOURCE_DIR="$source_dir" -DGLVIEWER_BINARY_DIR="$work" \
   -DGLVIEWER_VERSION=1.0.0 -DGLVIEWER_APP_ID="$id" -DGLVIEWER_DEVELOPER_ID="${id%.glviewer}" \

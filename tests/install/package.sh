@@ -118,7 +118,7 @@ said=$(appstreamcli validate --pedantic --no-net --no-color "$work/root/usr/shar
 validated=$?
 # AppStream 1.0 warns of a component without a web page, and lintian then
 # reports the failed validation; this is the one remark a build without
-# GLVIEWER_HOMEPAGE may get (README: Packaging).
+# GLVIEWER_HOMEPAGE may get (docs/packaging.md).
 no_homepage=""
 if [ -z "$(cached GLVIEWER_HOMEPAGE)" ]; then
   no_homepage=$(grep -E '^W: [^ ]+: url-homepage-missing$' <<<"$said")

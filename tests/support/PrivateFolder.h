@@ -34,7 +34,9 @@ inline void EmptyFolder(const std::string& dir)
 // Leaves the folder and removes it with everything in it.
 inline void LeavePrivateFolder(const std::string& dir)
 {
-    (void)::chdir("/");
+    if (::chdir("/") != 0) {
+        // Removed all the same: nothing here depends on the folder one is in.
+    }
     fixtures::RemoveTree(dir);
 }
 

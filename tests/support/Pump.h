@@ -6,8 +6,17 @@
 #include <ctime>
 #include <functional>
 
+#include <QCoreApplication>
+
 #include "platform/toolkit/Application.h"
 #include "platform/toolkit/Timer.h"
+
+// Dispatches the events already waiting, then returns; posted events (a
+// queued quit request among them) are sent on the way.
+inline void ProcessMessages()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
 
 // Every time limit is multiplied by GLVIEWER_WAIT_SCALE (1 unless set): an
 // emulated processor runs the viewer many times slower. A limit only counts
@@ -26,7 +35,7 @@ inline bool PumpUntil(const std::function<bool()>& done,
 {
     const auto end = std::chrono::steady_clock::now() + limit * WaitScale();
     for (;;) {
-        Application->ProcessMessages();
+        ProcessMessages();
         if (done())
             return true;
         if (std::chrono::steady_clock::now() >= end)

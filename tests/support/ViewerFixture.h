@@ -14,8 +14,17 @@
 #include "platform/process/FloatingPoint.h"
 #include "platform/toolkit/GL.h"
 #include "app/Unit1.h"
+#include "platform/toolkit/FormWindow.h"
 #include "tests/support/Bits.h"
 #include "tests/support/Pump.h"
+
+// The form's caption as the program last wrote it (one waiting for the
+// compositor's next frame included).
+inline std::string CaptionOf(TForm* form)
+{
+    const FormWindow* window = FormWindow::fromHandle(form->Handle());
+    return window ? window->caption().toStdString() : std::string();
+}
 
 struct Rgb {
     int r, g, b;
@@ -52,7 +61,7 @@ inline ViewerState CurrentState()
 {
     ViewerState s{Form1->AngleY,      Form1->AngleX,        Form1->OffsetX,       Form1->OffsetY,
                   Form1->OffsetZ,     Form1->CameraPos,     Form1->MouseCamera,   Form1->FaceColours,
-                  Form1->SphereVisible, Form1->SphereTextured, Form1->Timer1.Enabled(), Form1->Caption(),
+                  Form1->SphereVisible, Form1->SphereTextured, Form1->Timer1.Enabled(), CaptionOf(Form1),
                   Form1->OnPaint,     {}};
     for (GLenum cap : {GL_LIGHT0, GL_LIGHT1, GL_LIGHT2, GL_LIGHT3, GL_BLEND, GL_POINT_SMOOTH, GL_LINE_SMOOTH,
                        GL_POLYGON_SMOOTH, GL_TEXTURE_2D})

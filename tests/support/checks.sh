@@ -198,9 +198,12 @@ start_sway_nested() {  # start_sway_nested CONFIG
   within 20 sway_socket
 }
 
-# Ends the run with status 2 (it cannot be made here) unless COMMAND is installed.
+# Skips the run (status 77, with the reason) unless COMMAND is installed; a
+# run with a check failed already fails instead.
 needs() {  # needs COMMAND
-  command -v "$1" >/dev/null || { echo "$1 is not installed" >&2; exit 2; }
+  command -v "$1" >/dev/null && return 0
+  [ "$failed" -eq 0 ] || { echo "$1 is not installed, and $failed checks failed before" >&2; exit 1; }
+  skip_unless_installed "$1"
 }
 
 # Makes the private folder $work, removed at the end together with every job

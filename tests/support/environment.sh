@@ -35,6 +35,41 @@ pointer_names='default left_ptr arrow top_left_arrow left_arrow wait watch progr
   up_arrow X_cursor pirate draft_large draft_small 00008160000006810000408080010102
   0426c94ea35c87780ff01dc239897213 3ecb610c1bf2410f44200f48c40d3599 08e8e1c95fe2fc01f976f1e063a24ccd'
 
+# A test that cannot run here is skipped, not failed: ctest counts status
+# 77 as skipped, and the line says which command is missing and where it
+# comes from.
+skip_unless_installed() {  # skip_unless_installed COMMAND...
+  local tool package
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null && continue
+    case $tool in
+      Xvfb) package=xvfb ;;
+      xauth | xdotool | weston | mutter | sway | openbox | fluxbox | twm | lintian | mandoc | file) package=$tool ;;
+      xwininfo | xprop | xwd) package=x11-utils ;;
+      import | convert | compare | identify) package=imagemagick ;;
+      cjpeg | djpeg | jpegtran) package=libjpeg-turbo-progs ;;
+      kwin_wayland) package=kwin-wayland ;;
+      Xwayland) package=xwayland ;;
+      dbus-run-session | dbus-daemon) package=dbus-daemon ;;
+      appstreamcli) package=appstream ;;
+      desktop-file-validate | update-desktop-database) package=desktop-file-utils ;;
+      dpkg-deb) package=dpkg ;;
+      cpack) package=cmake ;;
+      man) package=man-db ;;
+      gio) package=libglib2.0-bin ;;
+      qtpaths6) package=qt6-base-dev-tools ;;
+      i3) package=i3-wm ;;
+      *) package= ;;
+    esac
+    echo "skipped: $tool is not installed${package:+ (package $package)}"
+    exit 77
+  done
+}
+
+# The commands a test was registered as needing (GLVIEWER_NEEDS, set by
+# the build), checked before anything starts.
+skip_unless_installed ${GLVIEWER_NEEDS:-}
+
 private_environment() {  # private_environment FOLDER
   [ -n "${GLVIEWER_PRIVATE_ENVIRONMENT:-}" ] && [ -d "$GLVIEWER_PRIVATE_ENVIRONMENT" ] && return 0
   local root=$1 name

@@ -3,7 +3,9 @@
 # picked by the server itself), in the suite's private environment, then stops
 # the server. The command's exit status is passed on.
 set -u
-command -v Xvfb >/dev/null || { echo "with-xvfb: Xvfb is not installed (package xvfb)" >&2; exit 2; }
+# The server is the first thing a run here needs, and so the first named
+# when commands are missing.
+GLVIEWER_NEEDS="Xvfb ${GLVIEWER_NEEDS:-}"
 source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
 dir=$(mktemp -d)

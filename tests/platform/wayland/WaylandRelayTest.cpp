@@ -81,6 +81,24 @@ void Send(int d, const std::string& bytes, int shared = -1)
     ASSERT_EQ(sendmsg(d, &message, MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
 }
 
+// Sends BYTES on D with all of SHARED beside them, in one message.
+void SendAll(int d, const std::string& bytes, const std::vector<int>& shared)
+{
+    iovec io{const_cast<char*>(bytes.data()), bytes.size()};
+    std::vector<char> control(CMSG_SPACE(sizeof(int) * shared.size()));
+    msghdr message{};
+    message.msg_iov = &io;
+    message.msg_iovlen = 1;
+    message.msg_control = control.data();
+    message.msg_controllen = control.size();
+    cmsghdr* c = CMSG_FIRSTHDR(&message);
+    c->cmsg_level = SOL_SOCKET;
+    c->cmsg_type = SCM_RIGHTS;
+    c->cmsg_len = CMSG_LEN(sizeof(int) * shared.size());
+    std::memcpy(CMSG_DATA(c), shared.data(), sizeof(int) * shared.size());
+    ASSERT_EQ(sendmsg(d, &message, MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
+}
+
 // Reads COUNT bytes from D (blocking), with every descriptor that came along.
 std::string Receive(int d, std::size_t count, std::vector<int>* descriptors = nullptr)
 {
@@ -182,6 +200,36 @@ TEST_F(WaylandRelayTest, DescriptorsGoOnBothWaysWithTheirMessages)
         close(d);
     for (int d : toCompositor)
         close(d);
+}
+
+TEST_F(WaylandRelayTest, SeveralDescriptorsOfOneReceiveGoOnInTheirOrder)
+{
+    // One message with several descriptors (as a request with several file
+    // arguments comes), and one with more than libwayland takes with one
+    // message, which the relay hands on in groups: each way, every file
+    // arrives, in the order it was sent.
+    for (const std::size_t count : {std::size_t{3}, std::size_t{60}}) {
+        for (const bool toQt : {true, false}) {
+            const int from = toQt ? compositor_ : qt_;
+            const int to = toQt ? qt_ : compositor_;
+            std::vector<int> shared;
+            for (std::size_t i = 0; i < count; ++i)
+                shared.push_back(SharedFile("file " + std::to_string(i)));
+            const std::string bytes(64, 'm');
+            SendAll(from, bytes, shared);
+            for (int d : shared)
+                close(d);
+            std::vector<int> got;
+            // Every group of descriptors comes with bytes of its own.
+            EXPECT_EQ(Receive(to, bytes.size(), &got), bytes);
+            const std::string way = toQt ? "to Qt" : "to the compositor";
+            ASSERT_EQ(got.size(), count) << count << " descriptors " << way;
+            for (std::size_t i = 0; i < count; ++i)
+                EXPECT_EQ(Contents(got[i]), "file " + std::to_string(i)) << count << " descriptors " << way;
+            for (int d : got)
+                close(d);
+        }
+    }
 }
 
 TEST_F(WaylandRelayTest, TheCompositorsCloseReachesQtAfterItsLastEvent)
