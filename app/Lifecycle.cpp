@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/process/StandardStreams.h"
 #include "platform/toolkit/GL.h"
 
 TForm1* Form1 = nullptr;
@@ -56,7 +57,7 @@ void TForm1::FormCreate(TObject*)
     if (GLContextCurrent())
         InitGL();
     else
-        std::fprintf(stderr, "glviewer: no OpenGL context could be created; the window stays empty\n");
+        WriteErrorLine("glviewer: no OpenGL context could be created; the window stays empty");
 
     SetCaption(VersionCaption());
 

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "app/Unit1.h"
+#include "platform/process/StandardStreams.h"
 #include "platform/toolkit/Cursor.h"
 #include "platform/toolkit/GL.h"
 
@@ -67,7 +68,7 @@ void TForm1::LoadTexture()
     } catch (const EJPEGLoadError& e) {
         // Every file that cannot be loaded gets this one message; stderr names
         // the real cause.
-        std::fprintf(stderr, "glviewer: %s\n", e.what());
+        WriteErrorLine(std::string("glviewer: ") + e.what());
         TextureFailed("Brak pliku tekstury");
     } catch (const EJPEGDecodeError& e) {
         TextureFailed(e.what());

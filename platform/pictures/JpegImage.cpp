@@ -153,11 +153,15 @@ void RefuseIfDataEndedEarly(j_decompress_ptr cinfo)
         Refuse(reinterpret_cast<j_common_ptr>(cinfo), "plik kończy się, zanim opisze większą część obrazu");
 }
 
+void (*decodeWatch)() = nullptr;
+
 // Called by libjpeg after every row of iMCUs it reads (and before every row
 // it puts out): counts the scans and the blocks they walk, and watches for
 // the end of the data.
 void Monitor(j_common_ptr common)
 {
+    if (decodeWatch)
+        decodeWatch();
     auto cinfo = reinterpret_cast<j_decompress_ptr>(common);
     Guard& g = GuardOf(common);
     if (cinfo->input_scan_number != g.scan) {
@@ -361,6 +365,11 @@ struct Abandon {
 
 }  // namespace
 
+void WatchWhileDecoding(void (*watch)())
+{
+    decodeWatch = watch;
+}
+
 std::string UnreadablePicture(const std::string& reason)
 {
     return "Nie można odczytać pliku tekstury: " + reason;
@@ -380,14 +389,22 @@ std::string UndecodableFrame(const std::vector<unsigned char>& data, unsigned& w
     if (size < 4 || data[0] != 0xFF || data[1] != 0xD8)
         return {};
     std::size_t i = 2;
-    while (i + 3 < size) {
-        if (data[i] != 0xFF)
-            return {};  // libjpeg judges what is not a marker
-        const unsigned char marker = data[i + 1];
-        if (marker == 0xFF) {  // fill byte
+    while (i < size) {
+        // As libjpeg finds the next marker: whatever stands before it is
+        // skipped (libjpeg only warns), and so are fill bytes and a stuffed
+        // zero after 0xFF; the marker's code follows the last 0xFF.
+        while (i < size && data[i] != 0xFF)
+            ++i;
+        while (i < size && data[i] == 0xFF)
+            ++i;
+        if (i + 2 >= size)
+            return {};
+        const unsigned char marker = data[i];
+        if (marker == 0x00) {
             ++i;
             continue;
         }
+        --i;  // on the last 0xFF: the segment is read from there
         if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {  // no length
             i += 2;
             continue;

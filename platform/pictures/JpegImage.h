@@ -32,6 +32,12 @@ public:
 // reason: the decoder's, and the program's own for a failure after the decode.
 std::string UnreadablePicture(const std::string& reason);
 
+// `watch` is called between the rows of every decode from here on: a
+// decode takes seconds for the largest pictures, and in that time nothing
+// else runs on the thread (the display's loss goes unnoticed). It may end
+// the process; it must not throw.
+void WatchWhileDecoding(void (*watch)());
+
 class TJPEGImage {
 public:
     // The decoded picture may take at most this much memory (an 8192 x 8192

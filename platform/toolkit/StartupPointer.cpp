@@ -28,6 +28,10 @@ void StartupPointer::follow()
     if (!anchor_ || !window_->handle())
         return;
     if (QCursor::pos() != placedAt_) {
+        // Xwayland: the compositor's word on where its pointer is comes as
+        // a move, taken there (below).
+        if (!compositorHasSpoken_ && everShown_ && XServerIsXwayland())
+            return;
         release();  // the user has moved it
         return;
     }
@@ -53,8 +57,27 @@ bool StartupPointer::isOwnMove(QPointF global)
     // Qt's idea of where the window stands can lag behind the server's while
     // a window manager frames it, so the pointer's own position is asked too.
     const auto placed = [this](QPoint p) { return std::find(placements_.begin(), placements_.end(), p) != placements_.end(); };
-    if (placed(at) || placed(QCursor::pos()))
+    if (placed(at) || placed(QCursor::pos()) || takeCompositorsWord(at))
         return true;
     release();
     return false;
+}
+
+// An X server that is a Wayland compositor's (Xwayland) moves its pointer
+// for a program only until the compositor next says where its pointer is,
+// and some compositors (mutter) say so once the window has come under the
+// pointer, with no move of the user's. That first word, while the pointer
+// is still where the program put it, is taken as the window's arriving: the
+// pointer is put back on its client point, and the move is not the user's.
+bool StartupPointer::takeCompositorsWord(QPoint at)
+{
+    if (compositorHasSpoken_ || !anchor_ || !everShown_ || !XServerIsXwayland())
+        return false;
+    compositorHasSpoken_ = true;
+    const QPoint target = ClientOriginOnScreen(window_).value_or(window_->mapToGlobal(QPoint(0, 0))) + *anchor_;
+    QCursor::setPos(target);
+    placements_.push_back(at);
+    placements_.push_back(target);
+    placedAt_ = target;
+    return true;
 }

@@ -37,9 +37,12 @@ public:
     bool isOwnMove(QPointF global);
 
 private:
+    bool takeCompositorsWord(QPoint at);
+
     QWindow* const window_;
     std::optional<QPoint> anchor_;  // client point
     QPoint placedAt_;               // screen point, the last placement
     std::vector<QPoint> placements_;  // every screen point it was put on
     bool everShown_ = false;
+    bool compositorHasSpoken_ = false;  // Xwayland's compositor has said where its pointer is
 };

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/process/RendererThreads.h"
+#include "platform/process/StandardStreams.h"
 #include "platform/process/StartupFit.h"
 #include "platform/process/TerminalText.h"
 #include "platform/toolkit/ProgramArguments.h"
@@ -112,9 +113,7 @@ bool PlatformMayBeWayland()
 [[noreturn]] void CannotOpenAWindow(const QByteArray& cause)
 {
     // The cause may quote the environment or the command line (a display's name).
-    std::fprintf(stderr, "%s: cannot open a window: %s\n", TerminalSafe(program_invocation_short_name).c_str(),
-                 TerminalSafe(cause.toStdString()).c_str());
-    std::fflush(stderr);
+    WriteErrorLine(ProgramName() + ": cannot open a window: " + TerminalSafe(cause.toStdString()));
     std::_Exit(1);
 }
 
@@ -129,9 +128,7 @@ void HoldStartupMessage(QtMsgType type, const QMessageLogContext&, const QString
 // terminal: they quote names from the environment and the command line.
 void WriteToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
-    const std::string line = TerminalSafe(qFormatLogMessage(type, context, text).toStdString());
-    std::fprintf(stderr, "%s\n", line.c_str());
-    std::fflush(stderr);
+    WriteErrorLine(TerminalSafe(qFormatLogMessage(type, context, text).toStdString()));
     if (type == QtFatalMsg)
         std::abort();
 }
@@ -163,6 +160,6 @@ void StartToolkit()
                               .toLocal8Bit());
     qInstallMessageHandler(WriteToolkitMessage);
     for (const HeldMessage& m : heldMessages)
-        std::fprintf(stderr, "%s\n", TerminalSafe(m.text.toStdString()).c_str());
+        WriteErrorLine(TerminalSafe(m.text.toStdString()));
     heldMessages.clear();
 }

@@ -21,6 +21,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/process/StandardStreams.h"
 #include "platform/toolkit/QtInternals.h"
 #include "platform/toolkit/WindowSystem.h"
 
@@ -60,7 +61,7 @@ QtMessageHandler qtHandler = nullptr;
         } else {
             why = "the connection to the Wayland compositor broke; the compositor is gone";
         }
-        std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, why.c_str());
+        WriteErrorLine(ProgramName() + ": " + why);
         std::fflush(stderr);
     }
     std::_Exit(1);

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "platform/wayland/KeyRepeat.h"
-#include "platform/process/TerminalText.h"
+#include "platform/process/StandardStreams.h"
 #include "platform/wayland/WaylandKeys.h"
 
 namespace {
@@ -211,11 +211,8 @@ void Relay(int compositor, int qt)
             break;
         }
         if (down.heldBytes > kMostHeld) {
-            std::fprintf(stderr,
-                         "%s: the window fell more than %zu MiB behind the Wayland compositor's events; the "
-                         "connection is closed\n",
-                         TerminalSafe(program_invocation_short_name).c_str(), kMostHeld >> 20);
-            std::fflush(stderr);
+            WriteErrorLine(ProgramName() + ": the window fell more than " + std::to_string(kMostHeld >> 20) +
+                           " MiB behind the Wayland compositor's events; the connection is closed");
             std::_Exit(1);
         }
         // Qt has let go of its end: the connection ends. The compositor's end

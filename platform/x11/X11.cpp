@@ -2,16 +2,21 @@
 // offer, on Qt's own X connection. Deliberately not: a connection of its own.
 #include "platform/x11/X11.h"
 
-#include "platform/process/TerminalText.h"
+#include "platform/pictures/JpegImage.h"
+#include "platform/process/StandardStreams.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
 #include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
 #include <QWindow>
 
 #include <X11/Xlib.h>
 #include <GL/glx.h>
 #include <xcb/xcb.h>
+
+#include <poll.h>
 
 #include <algorithm>
 #include <atomic>
@@ -63,10 +68,20 @@ QtMessageHandler qtHandler = nullptr;
 int EndAtLostConnection(Display*)
 {
     if (!lossReported.exchange(true))
-        std::fprintf(stderr, "%s: the connection to the X server broke\n",
-                     TerminalSafe(program_invocation_short_name).c_str());
-    std::fflush(stderr);
+        WriteErrorLine(ProgramName() + ": the connection to the X server broke");
     std::_Exit(1);
+}
+
+// The X connection's socket: the server's end closed while the user-interface
+// thread is busy (a long picture decode) shows there long before Qt or Xlib
+// read from it again.
+int connectionSocket = -1;
+
+void EndIfTheServerHasGone()
+{
+    pollfd p{connectionSocket, POLLRDHUP, 0};
+    if (connectionSocket >= 0 && ::poll(&p, 1, 0) == 1 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)))
+        EndAtLostConnection(nullptr);
 }
 
 void NoteLossReport(QtMsgType type, const QMessageLogContext& context, const QString& text)
@@ -92,6 +107,100 @@ void EndOnceWhenTheDisplayGoes()
         return;
     qtHandler = qInstallMessageHandler(NoteLossReport);
     XSetIOErrorHandler(EndAtLostConnection);
+    connectionSocket = xcb_get_file_descriptor(X11()->connection());
+    WatchWhileDecoding(EndIfTheServerHasGone);
+}
+
+bool WidgetsCannotBePainted()
+{
+    QNativeInterface::QX11Application* x11 = X11();
+    if (!x11)
+        return false;
+    Display* d = x11->display();
+    Visual* visual = DefaultVisual(d, DefaultScreen(d));
+    return DefaultDepth(d, DefaultScreen(d)) <= 8 && visual->c_class != GrayScale && visual->c_class != StaticGray;
+}
+
+void PutGreyPicture(QWindow* window, const QImage& picture)
+{
+    QNativeInterface::QX11Application* x11 = X11();
+    if (!x11 || !window || picture.isNull())
+        return;
+    Display* d = x11->display();
+    const int screen = DefaultScreen(d);
+    // Shared cells of the default colour map, taken once for the run: sixteen
+    // greys are enough for text and the box's shading, and leave the map's
+    // other cells to other programs.
+    static std::vector<unsigned long> greys = [&] {
+        std::vector<unsigned long> levels;
+        for (int i = 0; i < 16; ++i) {
+            XColor c{};
+            c.red = c.green = c.blue = static_cast<unsigned short>(i * 0xffff / 15);
+            c.flags = DoRed | DoGreen | DoBlue;
+            if (!XAllocColor(d, DefaultColormap(d, screen), &c)) {
+                levels.clear();
+                break;
+            }
+            levels.push_back(c.pixel);
+        }
+        if (levels.empty())  // a full map: black and white
+            for (int i = 0; i < 16; ++i)
+                levels.push_back(i < 8 ? BlackPixel(d, screen) : WhitePixel(d, screen));
+        return levels;
+    }();
+    const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+    const int width = grey.width(), height = grey.height();
+    auto* pixels = static_cast<char*>(std::malloc(static_cast<std::size_t>(width) * height));
+    if (!pixels)
+        return;
+    for (int y = 0; y < height; ++y) {
+        const uchar* row = grey.constScanLine(y);
+        for (int x = 0; x < width; ++x)
+            pixels[static_cast<std::size_t>(y) * width + x] = static_cast<char>(greys[row[x] * 15 / 255 + (row[x] * 15 % 255 >= 128)]);
+    }
+    XImage* image = XCreateImage(d, DefaultVisual(d, screen), 8, ZPixmap, 0, pixels, static_cast<unsigned>(width),
+                                 static_cast<unsigned>(height), 8, width);
+    if (!image) {
+        std::free(pixels);
+        return;
+    }
+    const Window target = static_cast<Window>(window->winId());
+    GC gc = XCreateGC(d, target, 0, nullptr);
+    XPutImage(d, target, gc, image, 0, 0, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XFreeGC(d, gc);
+    XDestroyImage(image);  // and the pixels with it
+    XFlush(d);
+}
+
+bool XServerIsXwayland()
+{
+    static const bool xwayland = [] {
+        QNativeInterface::QX11Application* x11 = X11();
+        if (!x11)
+            return false;
+        xcb_connection_t* c = x11->connection();
+        const char name[] = "XWAYLAND";
+        xcb_query_extension_reply_t* reply =
+            xcb_query_extension_reply(c, xcb_query_extension(c, sizeof name - 1, name), nullptr);
+        const bool present = reply && reply->present;
+        std::free(reply);
+        // Before Xwayland 23.1 only its outputs' names tell it.
+        const auto screens = QGuiApplication::screens();
+        return present || std::any_of(screens.begin(), screens.end(), [](const QScreen* s) {
+                   return s->name().startsWith(QLatin1String("XWAYLAND"));
+               });
+    }();
+    return xwayland;
+}
+
+void FocusX11Window(QWindow* window)
+{
+    QNativeInterface::QX11Application* x11 = X11();
+    if (!x11 || !window || !window->handle())
+        return;
+    xcb_set_input_focus(x11->connection(), XCB_INPUT_FOCUS_PARENT, static_cast<xcb_window_t>(window->winId()),
+                        XCB_CURRENT_TIME);
+    xcb_flush(x11->connection());
 }
 
 void FlushX11()

@@ -7,7 +7,18 @@
 
 #include <QPoint>
 
+class QImage;
 class QWindow;
+
+// Whether Qt cannot paint widgets on this X screen: its default visual holds
+// 8 bits or fewer in a colour map (Qt has a picture format only for grey
+// scale there). Nothing where the windows are not X windows.
+bool WidgetsCannotBePainted();
+
+// Puts `picture` on the native window at its top-left corner, in the grey
+// levels the screen's colour map gives (those of the screen's visual). For
+// the screens of WidgetsCannotBePainted only.
+void PutGreyPicture(QWindow* window, const QImage& picture);
 
 // Narrows what the window manager offers for the native window (its Motif
 // hints) to moving, minimising and closing: Qt offers resizing to every
@@ -19,6 +30,15 @@ void OfferNoResizing(QWindow* window);
 // with status 1; this keeps Xlib from adding lines of its own (or says it in
 // one line, when Xlib notices first). Nothing where the windows are not X windows.
 void EndOnceWhenTheDisplayGoes();
+
+// Whether the X server is a Wayland compositor's Xwayland, which moves the
+// pointer for a program only in its own idea of it. False where the windows
+// are not X windows.
+bool XServerIsXwayland();
+
+// Gives the window the keyboard focus now, as a program whose window has it
+// may. Nothing where the windows are not X windows.
+void FocusX11Window(QWindow* window);
 
 // Sends Qt's requests to the X server now, for a change that must be seen
 // while the event loop is held up. Nothing where the windows are not X windows.

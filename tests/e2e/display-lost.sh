@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # The X server goes away under the running viewer: idle, animating, with the
-# help box open, without and with a window manager. The viewer ends with one
-# line on stderr and status 1, without a signal or a core file.
-# Usage: display-lost.sh GLVIEWER   (starts X servers of its own)
+# help box open, decoding a large picture, without and with a window manager.
+# The viewer ends with one line on stderr and status 1, without a signal or a
+# core file; in a decode it ends there, without going on to build the texture.
+# Usage: display-lost.sh GLVIEWER [GLTRACE-PRELOAD]   (starts X servers of its own)
 set -u
 support=$(cd "$(dirname "$0")/../support" && pwd)
 . "$support/drive-viewer.sh"
 needs Xvfb
 needs openbox
+needs cjpeg
 viewer=$(realpath "$1")
+# Without the call trace the decode case is left out.
+preload=${2:+$(realpath "$2")}
 make_work
 cd "$work" || exit 2
 private_runtime_dir
@@ -46,21 +50,46 @@ run_lost() {
     within 20 bash -c "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'" ||
       { echo "  Openbox did not start:" >&2; cat "$work/openbox.log" >&2; return 1; }
   fi
-  start_in "$work" "$viewer" || { echo "  no window" >&2; return 1; }
+  rm -f "$work/trace"
+  local traced=()
+  [ -n "$preload" ] && traced=(env "$(preload "$preload")" GLTRACE_OUT="$work/trace")
+  start_in "$work" "${traced[@]}" "$viewer" "$work/large.jpg" ||
+    { echo "  no window" >&2; return 1; }
   case $state in
     animating) key q ;;
     box) key F1; wait_window '^glviewer$' 10 >/dev/null || { echo "  no help box" >&2; return 1; } ;;
+    decoding)
+      # Held still once the decode has taken its first hundred MiB, so that
+      # the server goes while the decode has most of its rows before it.
+      before=$(resident_kib)
+      key y u
+      within 30 decode_started || { echo "  the decode did not start" >&2; return 1; }
+      kill -STOP "$pid" ;;
   esac
   kill -9 "$x"
   wait "$x" 2>/dev/null
+  [ "$state" = decoding ] && kill -CONT "$pid"
   wait_exit "$pid" 10
+  if [ "$state" = decoding ] && grep -q 'gluBuild2DMipmaps' "$work/trace"; then
+    echo "  the decode went on to the texture after the server had gone" >&2
+    return 1
+  fi
   echo "  $wm, $state: status $status; stderr: $(tr '\n' '|' <"$work/err")"
   exited_with 1 && equals "$(cat "$work/err")" "glviewer: the connection to the X server broke" &&
     ! ls "$work"/core* >/dev/null 2>&1
 }
 
+resident_kib() { sed -n 's/^VmRSS:[[:space:]]*\([0-9]*\) kB/\1/p' "/proc/$pid/status"; }
+decode_started() { [ "$(resident_kib)" -gt $((before + 100 * 1024)) ]; }
+# An 8192 x 8192 arithmetic-coded progressive picture of noise: seconds of
+# decoding, all of it on the user-interface thread.
+if [ -n "$preload" ]; then
+  { printf 'P6\n8192 8192\n255\n'; head -c $((8192 * 8192 * 3)) /dev/urandom; } |
+    cjpeg -arithmetic -progressive -quality 75 >"$work/large.jpg" || { echo "cjpeg failed" >&2; exit 2; }
+fi
+
 for wm in ${WMS:-none openbox}; do
-  for state in idle animating box; do
+  for state in idle animating box ${preload:+decoding}; do
     check "X server lost ($wm, $state): the program's one line, status 1, no core" lost $wm $state
   done
 done

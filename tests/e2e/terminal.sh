@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # What the viewer writes, as a terminal gets it: a stderr that is a closed
-# pipe, closed or full never ends the run (U still shows its one message, Esc
-# still ends with 0), and text from outside (the environment, the command
+# pipe, closed, full, stalled or held to no size never ends or stops the run
+# (U still shows its one message, Esc still ends with 0), and text from outside (the environment, the command
 # line, a picture's name, Qt's messages about them) reaches stderr escaped.
-# Usage: terminal.sh GLVIEWER   (DISPLAY must name an X server)
+# Usage: terminal.sh GLVIEWER STOPPED-TERMINAL   (DISPLAY must name an X server)
 set -u
 viewer=$(realpath "$1")
+stopped_tty=$(realpath "$2")
 source "$(dirname "$0")/../support/drive-viewer.sh"
 make_work
 export LC_ALL=C.UTF-8 HOME=$work/home
@@ -18,7 +19,28 @@ closed_pipe() { "$viewer" missing.jpg 2>&1 | true; echo "${PIPESTATUS[0]}" >"$wo
 closed_stderr() { "$viewer" missing.jpg 2>&-; echo $? >"$work/status"; }
 all_closed() { "$viewer" missing.jpg <&- >&- 2>&-; echo $? >"$work/status"; }
 full_stderr() { "$viewer" missing.jpg 2>/dev/full; echo $? >"$work/status"; }
-for way in closed_pipe closed_stderr all_closed full_stderr; do
+# A reader that never reads: a FIFO held open here and filled to the brim
+# first, so that the very first line finds no room.
+stalled_fifo() {
+  rm -f "$work/stalled"
+  mkfifo "$work/stalled"
+  exec 7<>"$work/stalled"
+  until ! dd if=/dev/zero of="$work/stalled" bs=4096 count=1 oflag=nonblock status=none 2>/dev/null; do :; done
+  "$viewer" missing.jpg 2>"$work/stalled" 7<&-
+  echo $? >"$work/status"
+}
+# A terminal stopped with Ctrl-S.
+stopped_terminal() { "$stopped_tty" "$viewer" missing.jpg; echo $? >"$work/status"; }
+# No file may grow: the line on stderr, and the driver's shader cache in a
+# cache folder of its own.
+file_size_limit() { prlimit --fsize=0 -- "$viewer" missing.jpg 2>"$work/limited"; echo $? >"$work/status"; }
+cache_under_file_size_limit() {
+  rm -rf "$work/cache"
+  mkdir "$work/cache"
+  XDG_CACHE_HOME=$work/cache prlimit --fsize=0 -- "$viewer" missing.jpg 2>/dev/null
+  echo $? >"$work/status"
+}
+for way in closed_pipe closed_stderr all_closed full_stderr stalled_fifo stopped_terminal file_size_limit cache_under_file_size_limit; do
   rm -f "$work/status"
   (cd "$work/empty" && $way) &
   runner=$!
@@ -36,6 +58,8 @@ for way in closed_pipe closed_stderr all_closed full_stderr; do
   key Escape
   check "$way: Esc ends the run" within 10 test -s "$work/status"
   check "$way: with status 0" equals "$(cat "$work/status" 2>/dev/null)" 0
+  # A viewer that hangs is ended here, so that the next way can run.
+  [ -s "$work/status" ] || kill "$(xdotool getwindowpid "$win")" 2>/dev/null
   wait "$runner"
 done
 
@@ -88,5 +112,25 @@ in_run "a picture's name with a right-to-left override" 'photo\u202egpj.jpg' $'p
 in_run "a picture's name with a title sequence" 'a\x1b]0;pwned\x07.jpg' "a$title.jpg"
 in_run "a picture's name with C1 and invalid UTF-8" 'b\u009b\xff.jpg' $'b\xc2\x9b\xff.jpg'
 in_run "a style name with a colour sequence" '\x1b[31mX' -style $'\e[31mX' missing.jpg
+
+# The program's own name, as it was started, in the line of a lost Wayland
+# connection: the viewer shown by Weston, then Weston killed.
+if command -v weston >/dev/null; then
+  source "$(dirname "$0")/../support/client-area.sh"
+  if check "Weston starts" start_weston wayland-terminal 1280 1000; then
+    weston=$!
+    (cd "$work/empty" && WAYLAND_DISPLAY=wayland-terminal QT_QPA_PLATFORM=wayland \
+       exec -a "$title" "$viewer" >"$work/out" 2>"$work/err") &
+    pid=$!
+    if check "a program name with a title sequence: the window appears on Weston" within 20 find_client; then
+      kill -9 "$weston"
+      await_end
+      check "a program name with a title sequence: the lost compositor ends the run with 1" exited_with 1
+      escaped "a program name with a title sequence" '\x1b]0;pwned\x07: the connection to the Wayland compositor'
+    fi
+    kill "$weston" "$pid" 2>/dev/null
+    wait "$weston" "$pid" 2>/dev/null
+  fi
+fi
 
 summary

@@ -150,6 +150,67 @@ TEST_F(Jpeg, BadFilesFailOnTheirOwnPath)
     }
 }
 
+// Bytes that stand between the segments before a frame header: libjpeg
+// skips them with a warning and then reads the frame's header, so the
+// refusal of a frame it cannot decode must name the same reason as without
+// them, never take the missing file's path.
+TEST_F(Jpeg, TheFramesReasonWhateverStandsBeforeIt)
+{
+    const std::vector<std::uint8_t> good = fixtures::ReadFile(fixtures::Jpeg(fixtures::Pattern(48, 32), dir, "before", "-quality 80"));
+    // The first frame header (or the hierarchy's DHP segment), where the bytes go.
+    auto withBefore = [](std::vector<std::uint8_t> jpeg, const std::vector<std::uint8_t>& before) {
+        for (size_t i = 2; i + 1 < jpeg.size(); ++i)
+            if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xDE || ((jpeg[i + 1] & 0xF0) == 0xC0 && jpeg[i + 1] != 0xC4 &&
+                                                            jpeg[i + 1] != 0xC8 && jpeg[i + 1] != 0xCC))) {
+                jpeg.insert(jpeg.begin() + static_cast<std::ptrdiff_t>(i), before.begin(), before.end());
+                return jpeg;
+            }
+        throw std::runtime_error("no frame header");
+    };
+    const std::string prefix = fixtures::UnreadablePrefix;
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> file;
+        std::string box;
+    } frames[] = {
+        {"12-bit samples", fixtures::WithFrame(good, 0xC1, 12),
+         prefix + "obrazy o próbkach 12-bitowych nie są obsługiwane, tylko 8-bitowe"},
+        {"lossless", fixtures::WithFrame(good, 0xC3, 8), prefix + "obrazy JPEG bezstratne (lossless) nie są obsługiwane"},
+        {"hierarchical (its DHP marker)", fixtures::WithHierarchyMarker(good),
+         prefix + "obrazy JPEG hierarchiczne nie są obsługiwane"},
+        {"hierarchical (a differential frame)", fixtures::WithFrame(good, 0xC5, 8),
+         prefix + "obrazy JPEG hierarchiczne nie są obsługiwane"},
+        {"a side of 65501 pixels", fixtures::WithClaimedSize(good, 65501, 16),
+         prefix + "obraz 65501 x 16 jest za duży: bok jest dłuższy niż 65500 pikseli"},
+    };
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+    } befores[] = {
+        {"nothing", {}},
+        {"one zero byte", {0x00}},
+        {"a run of other bytes", {0x12, 0x34, 0x00, 0xD8, 0x7F}},
+        {"0xFF and a stuffed zero", {0xFF, 0x00}},
+        {"fill bytes and a stuffed zero after a zero", {0x00, 0xFF, 0xFF, 0x00}},
+        {"a lone 0xFF as fill", {0xFF}},
+    };
+    for (const auto& f : frames)
+        for (const auto& b : befores) {
+            const std::string path = dir + "/before.jpg";
+            fixtures::WriteFile(path, withBefore(f.file, b.bytes));
+            TJPEGImage image;
+            try {
+                image.LoadFromFile(path);
+                (void)image.DecodeRGBA();
+                ADD_FAILURE() << f.what << " after " << b.what << ": decoded";
+            } catch (const EJPEGDecodeError& e) {
+                EXPECT_EQ(std::string(e.what()), f.box) << f.what << " after " << b.what;
+            } catch (const EJPEGLoadError& e) {
+                ADD_FAILURE() << f.what << " after " << b.what << ": the missing file's path (" << e.what() << ")";
+            }
+        }
+}
+
 // Files made to keep the decoder busy: each is refused, with the reason, or
 // decoded, and the bounds sit where a real picture does not reach them.
 TEST_F(Jpeg, WorkIsBoundedAgainstHostileFiles)
