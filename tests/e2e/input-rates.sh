@@ -37,7 +37,7 @@ unset XDG_CONFIG_HOME XDG_DATA_HOME DBUS_SESSION_BUS_ADDRESS
 
 # The guard on how long after the last input its frame may come, in ms.
 last_frame_guard_ms=200
-repeats=$((201 / part))    # 2 s of key repeat at 100 a second (odd: E ends white)
+repeats=$((200 / part + 1))  # 2 s of key repeat at 100 a second (odd: E ends white)
 typed=$((200 / part))      # 0.1 s of typing at 2,000 keys a second
 moves=$((10000 / part))    # 10 s of a 1,000 Hz mouse
 
