@@ -47,7 +47,7 @@ x11_client() {
   output_origin
 }
 face_is() {  # face_is white|blue: the right slanted face
-  import -window "$output" "$work/w.png" 2>/dev/null || return 1
+  window_picture "$output" "$work/w.png" || return 1
   if [ "$1" = white ]; then
     is_colour "$work/w.png" $((cx + 440)) $((cy + 300)) '[ $r -gt 150 ] && [ $r -eq $g ] && [ $g -eq $b ]'
   else
@@ -63,6 +63,8 @@ running() {
 
 frames_drawn() { wc -l <"$frames" | tr -d ' '; }
 frames_reach() { [ "$(frames_drawn)" -ge "$1" ]; }  # frames_reach COUNT
+# The frames reached COUNT, or the viewer has ended and none will come.
+frames_settle() { frames_reach "$1" || ! kill -0 "$pid" 2>/dev/null; }  # frames_settle COUNT
 
 # Milliseconds from the X server's receipt of the last input (ENDED, wall
 # clock seconds, as xtest-burst prints it) to the latest frame's stamp; 0
@@ -90,16 +92,19 @@ send() {
 }
 
 # KEYS presses of KEY at RATE a second: each draws its frame, and the last
-# frame comes in time.
+# frame comes in time. Fails only when the viewer has ended.
 presses() {  # presses WHAT KEY COUNT RATE
   local what=$1 lag
   send keys "$2" "$3" "$4"
   echo "$name: $what: $3 $2 presses at $4 a second, $said"
-  check "$name: $what: every press draws its frame" within 60 frames_reach $((before + $3))
+  within 60 frames_settle $((before + $3))
+  check "$name: $what: the viewer stays connected" running || return
+  check "$name: $what: every press draws its frame" frames_reach $((before + $3))
   lag=$(last_frame_lag "$ended")
   echo "$name: $what: $(($(frames_drawn) - before)) frames, the last $lag ms after the last input"
   check "$name: $what: one frame for each press, none more" equals "$(($(frames_drawn) - before))" "$3"
   check "$name: $what: the last frame within the guard" in_time "$lag"
+  return 0  # only an ended viewer ends the platform's run
 }
 
 # Starts the viewer on X11 (no SOCKET) or under the compositor at SOCKET,
@@ -137,24 +142,22 @@ rates() {  # rates NAME [SOCKET]   (x11 and no socket: this X server)
   xdotool key e
   check "$name: E again gives the first frame" within 10 shows "$name-again" "$name-first"
 
-  presses "key repeat" e "$repeats" 100
+  presses "key repeat" e "$repeats" 100 || return
   check "$name: after $repeats E presses the faces are white" within 20 shows "$name-repeat" "$name-white"
-  presses "key repeat" e "$repeats" 100
+  presses "key repeat" e "$repeats" 100 || return
   check "$name: after $repeats more the first frame again" within 20 shows "$name-repeat-back" "$name-first"
-  check "$name: the viewer stays connected through key repeat" running || return
 
-  presses "typing" Right "$typed" 2000
-  presses "typing" Left "$typed" 2000
+  presses "typing" Right "$typed" 2000 || return
+  presses "typing" Left "$typed" 2000 || return
   check "$name: as many Left as Right presses give the first frame" within 20 shows "$name-typed" "$name-first"
-  check "$name: the viewer stays connected through typing" running || return
 
   send moves "$moves" $((ox + cx)) $((oy + cy)) 775 507 1000
   echo "$name: a 1,000 Hz mouse: $said"
+  check "$name: the viewer stays connected through the mouse" running || return
   check "$name: the last move, on the centre, gives the first frame" within 20 shows "$name-moved" "$name-first" 1%
   lag=$(last_frame_lag "$ended")
   echo "$name: a 1,000 Hz mouse: $(($(frames_drawn) - before)) frames for $moves moves, the last $lag ms after the last move"
   check "$name: a 1,000 Hz mouse: the last frame within the guard" in_time "$lag"
-  check "$name: the viewer stays connected through the mouse" running || return
 
   xdotool key Escape
   wait_exit "$pid" 20
