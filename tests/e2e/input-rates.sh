@@ -56,7 +56,9 @@ face_is() {  # face_is white|blue: the right slanted face
 }
 running() {
   kill -0 "$pid" 2>/dev/null && return
-  echo "  the viewer ended; it said:" >&2
+  local ended=0
+  wait "$pid" 2>/dev/null || ended=$?
+  echo "  the viewer ended with status $ended (more than 128: killed by signal $((ended - 128))); it said:" >&2
   sed 's/^/    /' "$work/err" >&2
   return 1
 }
