@@ -7,7 +7,8 @@
 # client kept its connection (it received the Esc, as its Wayland protocol
 # log shows: a compositor drops a client that does not read its events in
 # time) and the seconds from the X server's receipt of the burst's last
-# event to the client's exit. Nothing here passes or fails: how fast the
+# event to the client's exit; and whether the compositor itself still runs
+# (Weston 10 has been seen to end in a burst of moves). Nothing here passes or fails: how fast the
 # compositor hands a burst on is its own, and the peer gives the measure.
 # The suite's glviewer_input_rates checks input at the rates devices reach.
 # Usage: input-bursts.sh [GLVIEWER] [COMPOSITOR...]   (weston, mutter; both
@@ -80,29 +81,46 @@ one() {  # one COMPOSITOR SOCKET CLIENT BURST RUN
   if had_esc; then kept=yes; else kept=no; fi
   [ -z "${KEEP_LOGS:-}" ] || cp "$work/client.err" "$KEEP_LOGS/$comp-$client-$kind-$run.err"
   lag=$(awk -v a="$exited" -v b="$ended" 'BEGIN { printf "%.2f", a - b }')
-  printf '%-8s %-7s %-6s %4s   %-4s %8s\n' "$comp" "$client" "$kind" "$run" "$kept" "$lag"
+  # A compositor that ended in the burst dropped every client with it.
+  if kill -0 "$comp_pid" 2>/dev/null; then up=yes; else up=no; fi
+  printf '%-8s %-7s %-6s %4s   %-4s %8s   %s\n' "$comp" "$client" "$kind" "$run" "$kept" "$lag" "$up"
 }
 
-printf '%-8s %-7s %-6s %4s   %-4s %8s\n' compositor client burst run kept "exit s"
-for comp in "$@"; do
-  case $comp in
-    weston) start_weston input-bursts 1024 768 >/dev/null 2>&1 || { echo "weston does not start"; continue; }
+# Starts COMPOSITOR afresh (sets socket and comp_pid), or fails.
+start_compositor() {  # start_compositor COMPOSITOR
+  case $1 in
+    weston) start_weston input-bursts 1024 768 >/dev/null 2>&1 || return 1
       comp_pid=$!
       socket=input-bursts ;;
-    mutter) start_mutter input-bursts-mutter >/dev/null 2>&1 || { echo "mutter does not start"; continue; }
+    mutter) start_mutter input-bursts-mutter >/dev/null 2>&1 || return 1
+      comp_pid=$mutter
       socket=input-bursts-mutter ;;
-    *) echo "input-bursts: no compositor $comp" >&2; continue ;;
   esac
+}
+stop_compositor() {
+  case $1 in
+    weston) kill "$comp_pid" 2>/dev/null; wait "$comp_pid" 2>/dev/null ;;
+    mutter) stop_mutter ;;
+  esac
+  rm -f "$XDG_RUNTIME_DIR/$socket" "$XDG_RUNTIME_DIR/$socket.lock"
+}
+
+printf '%-8s %-7s %-6s %4s   %-4s %8s   %s\n' compositor client burst run kept "exit s" "compositor runs"
+for comp in "$@"; do
+  case $comp in weston | mutter) ;; *) echo "input-bursts: no compositor $comp" >&2; continue ;; esac
+  start_compositor "$comp" || { echo "$comp does not start"; continue; }
   for kind in keys moves; do
     for run in $(seq 1 "$runs"); do
       for client in viewer peer; do
         one "$comp" "$socket" "$client" "$kind" "$run"
+        # A compositor that ended is started again for the next run.
+        if ! kill -0 "$comp_pid" 2>/dev/null; then
+          stop_compositor "$comp"
+          start_compositor "$comp" || { echo "$comp does not start again"; break 3; }
+        fi
       done
     done
   done
-  case $comp in
-    weston) kill "$comp_pid"; wait "$comp_pid" 2>/dev/null ;;
-    mutter) stop_mutter ;;
-  esac
+  stop_compositor "$comp"
 done
 echo "($(nproc) processors; $keys E presses, $moves pointer moves, each burst as fast as XTest takes it)"
