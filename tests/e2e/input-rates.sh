@@ -13,8 +13,9 @@
 # - after each, the viewer's last frame is drawn within a guard of 0.2 s of
 #   the last input (stretched with the load, as every limit of the suite's),
 #   counted from the X server's receipt of it: input a user makes does not
-#   pile up behind frames (under an emulator the delay is only shown). Full-speed bursts are measured, against a peer
-#   client, by bench/input-bursts.sh.
+#   pile up behind frames (under an emulator the delay is only shown).
+# Full-speed bursts are measured, against a peer client, by
+# bench/input-bursts.sh.
 # Usage: input-rates.sh GLVIEWER XTEST-BURST FRAME-TIMES [SCALE]   (DISPLAY
 # names the X server; SCALE divides the bursts' lengths, for an emulated
 # processor)
@@ -38,8 +39,8 @@ unset XDG_CONFIG_HOME XDG_DATA_HOME DBUS_SESSION_BUS_ADDRESS
 # The guard on how long after the last input its frame may come, in ms.
 last_frame_guard_ms=200
 repeats=$((200 / part + 1))  # 2 s of key repeat at 100 a second (odd: E ends white)
-typed=$((200 / part))      # 0.1 s of typing at 2,000 keys a second
-moves=$((10000 / part))    # 10 s of a 1,000 Hz mouse
+typed=$((200 / part))        # 0.1 s of typing at 2,000 keys a second
+moves=$((10000 / part))      # 10 s of a 1,000 Hz mouse
 
 x11_client() {
   output=$(visible_window '^OpenGL ') || return 1
