@@ -1,8 +1,9 @@
 /* Sends a burst of input to the X server: as fast as XTest takes it (the
  * user's hand at a rate no device reaches), or at a device's rate.
- *   xtest-burst keys KEYSYM COUNT [RATE]
- *                                     COUNT presses and releases of the key;
- *                                     with RATE, RATE presses a second
+ *   xtest-burst keys KEYSYM[,KEYSYM...] COUNT [RATE]
+ *                                     COUNT presses and releases, of the keys
+ *                                     in turn; with RATE, RATE presses a
+ *                                     second
  *   xtest-burst moves COUNT X Y W H [RATE]
  *                                     COUNT pointer moves over the rectangle
  *                                     (screen pixels), on a different point
@@ -29,7 +30,7 @@ static double Now(void)
 
 static int Usage(void)
 {
-    fprintf(stderr, "usage: xtest-burst keys KEYSYM COUNT [RATE] | moves COUNT X Y W H [RATE]\n");
+    fprintf(stderr, "usage: xtest-burst keys KEYSYM[,KEYSYM...] COUNT [RATE] | moves COUNT X Y W H [RATE]\n");
     return 2;
 }
 
@@ -65,14 +66,22 @@ int main(int argc, char** argv)
     const double start = Now();
     long count = 0;
     if (strcmp(argv[1], "keys") == 0 && (argc == 4 || argc == 5)) {
-        const KeySym sym = XStringToKeysym(argv[2]);
-        const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(display, sym);
+        KeyCode codes[16];
+        int keys = 0;
+        for (char* name = strtok(argv[2], ","); name; name = strtok(NULL, ",")) {
+            const KeySym sym = XStringToKeysym(name);
+            const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(display, sym);
+            if (code == 0 || keys == 16)
+                return Usage();
+            codes[keys++] = code;
+        }
         count = atol(argv[3]);
         const long rate = argc == 5 ? atol(argv[4]) : 0;
-        if (code == 0 || count < 0 || rate < 0)
+        if (keys == 0 || count < 0 || rate < 0)
             return Usage();
         for (long i = 0; i < count; ++i) {
             // The release half way to the next press, as a key is held.
+            const KeyCode code = codes[i % keys];
             Pace(display, start, i, rate);
             XTestFakeKeyEvent(display, code, True, CurrentTime);
             if (rate > 0 && rate < 2000) {
