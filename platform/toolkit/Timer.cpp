@@ -26,6 +26,11 @@ void TTimer::SetInterval(unsigned milliseconds)
     Update();
 }
 
+unsigned TTimer::Interval() const
+{
+    return static_cast<unsigned>(timer_->interval());
+}
+
 void TTimer::SetEnabled(bool enabled)
 {
     if (enabled == enabled_)
@@ -37,6 +42,7 @@ void TTimer::SetEnabled(bool enabled)
 void TTimer::Update()
 {
     timer_->stop();
+    timer_->setInterval(static_cast<int>(interval_));
     if (enabled_ && interval_ > 0)
-        timer_->start(static_cast<int>(interval_));
+        timer_->start();
 }

@@ -16,6 +16,9 @@ public:
     TTimer& operator=(const TTimer&) = delete;
 
     void SetInterval(unsigned milliseconds);
+    // The interval the toolkit's timer holds, whether it runs or not: what it
+    // ticks at once enabled.
+    unsigned Interval() const;
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
 

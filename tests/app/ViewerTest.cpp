@@ -143,6 +143,11 @@ TEST_F(Viewer, CaptionFieldsAndCursorAfterStartUp)
 
 TEST_F(Viewer, AnimationTimerIsOffAtStartAndThenTicksEveryTenMilliseconds)
 {
+    // The interval the toolkit's timer was given: 10 ms, about 100 turns of a
+    // degree a second. The timing below only shows that ticks come no sooner;
+    // a longer interval would pass it on any machine.
+    EXPECT_EQ(Form1->Timer1.Interval(), 10u);
+
     // For as long as ten ticks of 10 ms, the animation does not turn.
     ASSERT_TRUE(PumpForTicks(10, 10));
     EXPECT_EQ(Form1->AngleY, 0.0f) << "the animation ran before it was switched on";

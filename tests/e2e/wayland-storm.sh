@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Input storms on the real glviewer as a native Wayland client of a nested
 # Weston and a nested mutter: pointer moves over the client area at 250 a
-# second, then arrow keys as fast as they come, each storm followed by
+# second, then arrow keys at 2,000 a second (a typed or pasted burst, sent
+# through XTest by tests/support/xtest-burst.c), each storm followed by
 # one E. Every event is handled (the pointer ends on the centre, so the
 # picture after the E is the white-faced first frame, and the arrows cancel
 # out, so the picture after them is the one before them), and the picture keeps up with the
@@ -11,7 +12,7 @@
 # Each frame is drawn on either, so how fast this machine draws them is
 # measured, not guessed. The lags are printed; bench/input-lag.sh measures
 # them as a goal.
-# Usage: wayland-storm.sh GLVIEWER [KEYS]   (DISPLAY must name the X server;
+# Usage: wayland-storm.sh GLVIEWER XTEST-BURST [KEYS]   (DISPLAY must name the X server;
 # KEYS, 2,000 unless given, is the key storm's size, the pointer storm a
 # quarter of it and the storm before the Esc twice it: smaller under emulation)
 set -u
@@ -22,7 +23,8 @@ needs weston
 needs mutter
 needs dbus-run-session
 viewer=$(realpath "$1")
-count=${2:-2000}
+burst=$(realpath "$2")
+count=${3:-2000}
 make_work
 cd "$work" || exit 2
 now() { date +%s%N; }
@@ -105,14 +107,13 @@ storms() {  # storms COMPOSITOR SOCKET (x11 and no socket: this X server)
   xdotool "${moves[@]}" mousemove_relative -- $((387 - x)) $((253 - y)) key e
   e_shown "after $((count / 4)) pointer moves at 250 a second" moves white 1%
 
-  local keys=()
-  for _ in $(seq 1 $((count / 2))); do keys+=(Left Right); done
-  xdotool key --delay 0 "${keys[@]}" e
+  "$burst" keys Left,Right "$count" 2000 >/dev/null
+  xdotool key e
   # The arrows cancel exactly: the picture is the one before them.
   e_shown "after $count arrow keys" keys after-moves
 
-  for _ in $(seq 1 $((count / 2))); do keys+=(Left Right); done
-  xdotool key --delay 0 "${keys[@]}" Escape
+  "$burst" keys Left,Right $((2 * count)) 2000 >/dev/null
+  xdotool key Escape
   t=$(now)
   wait_exit "$pid" 300
   lag=$(ms_since "$t")

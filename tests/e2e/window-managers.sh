@@ -16,10 +16,18 @@ viewer=$(realpath "$1")
 make_work
 cd "$work" || exit 2
 
+# The window a manager names on the root as its own, when it still exists: a
+# manager that is killed leaves the root's property behind, naming a window
+# that went with it.
+wm_window() {
+  local id
+  id=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # *\(0x[0-9a-f]*\).*/\1/p')
+  [ -n "$id" ] && xwininfo -id "$id" >/dev/null 2>&1
+}
 wm_running() {  # wm_running WM
   case $1 in
     twm) xwininfo -root -tree 2>/dev/null | grep -q '"TWM Icon Manager"' ;;
-    *) xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ;;
+    *) wm_window ;;
   esac
 }
 start_wm() {  # start_wm WM: its stock settings, not whatever the home folder holds
@@ -32,7 +40,16 @@ start_wm() {  # start_wm WM: its stock settings, not whatever the home folder ho
   wm=$!
   within 20 wm_running "$1"
 }
-stop_wm() { kill "$wm" 2>/dev/null; wait "$wm" 2>/dev/null; within 10 bash -c '! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"'; }
+# Once the manager has ended, its windows go when the server has closed its
+# connection; the property it leaves is removed, so that the next manager's
+# own tells that it runs.
+wm_gone() { ! wm_window && ! xwininfo -root -tree 2>/dev/null | grep -q '"TWM Icon Manager"'; }
+stop_wm() {
+  kill "$wm" 2>/dev/null
+  wait "$wm" 2>/dev/null
+  within 10 wm_gone
+  xprop -root -remove _NET_SUPPORTING_WM_CHECK 2>/dev/null
+}
 
 caption() { xdotool getwindowname "$win"; }
 client_origin() { xwininfo -id "$win" | sed -n 's/^ *Absolute upper-left [XY]: *//p' | paste -sd ,; }

@@ -2,13 +2,21 @@
 # window, and stable pictures of it. Sourced after checks.sh; $output is the
 # output window's id.
 
+# A picture of a window, given up on after a while: import holds a grab of
+# the server while it reads a window and asks for more over a second
+# connection, and when the window has gone meanwhile (the viewer ended) it
+# waits on itself for good (seen: 12 minutes, until it was killed).
+window_picture() {  # window_picture WINDOW FILE
+  timeout "$(scaled 10)" import -window "$1" "$2" 2>/dev/null
+}
+
 output_origin() {  # sets ox oy: where the output stands on the screen
   read -r ox oy < <(xwininfo -id "$output" | sed -n 's/^ *Absolute upper-left [XY]: *//p' | paste -sd ' ')
 }
 # The client area: the black rectangle of the window's size on the output
 # (sets cx cy), and where the output stands on the screen (sets ox oy).
 find_client() {
-  import -window "$output" "$work/o.png" 2>/dev/null || return 1
+  window_picture "$output" "$work/o.png" || return 1
   output_origin
   local box
   box=$(convert "$work/o.png" -fill white +opaque black -morphology Close Square:4 -format '%@' info: 2>/dev/null)
@@ -16,7 +24,7 @@ find_client() {
   cx=${BASH_REMATCH[1]} cy=${BASH_REMATCH[2]}
 }
 client_shot() {  # client_shot NAME, once two successive pictures are equal
-  import -window "$output" "$work/o1.png" && import -window "$output" "$work/o2.png" &&
+  window_picture "$output" "$work/o1.png" && window_picture "$output" "$work/o2.png" &&
     same_pixels "$work/o1.png" "$work/o2.png" &&
     convert "$work/o2.png" -crop "775x507+$cx+$cy" +repage "$work/$1.png"
 }

@@ -112,6 +112,22 @@ TEST(Services, DisabledTimerDoesNotTick)
     EXPECT_EQ(ticks, 0);
 }
 
+TEST(Services, ATimerHoldsTheIntervalItWasGivenRunningOrNot)
+{
+    TTimer t;
+    EXPECT_EQ(t.Interval(), 1000u) << "a new timer ticks once a second";
+    t.SetInterval(10);
+    EXPECT_EQ(t.Interval(), 10u);
+    t.SetEnabled(false);
+    EXPECT_EQ(t.Interval(), 10u) << "switched off";
+    t.SetInterval(11);
+    EXPECT_EQ(t.Interval(), 11u) << "changed while off";
+    t.SetEnabled(true);
+    EXPECT_EQ(t.Interval(), 11u) << "switched on again";
+    t.SetInterval(0);
+    EXPECT_EQ(t.Interval(), 0u);
+}
+
 TEST(Services, TheLeastIntervalTicksAndNoneDoesNot)
 {
     TTimer least;
