@@ -39,6 +39,28 @@ wl_display* QtsConnection()
 std::mutex lossLock;
 QtMessageHandler qtHandler = nullptr;
 
+// Whether the compositor a fresh connection reached answers it. One that is
+// being killed closes its sockets one by one, and its listening socket may
+// still take a connection after the program's own has closed; only an answer
+// tells that it runs. One that takes the connection but gives no answer
+// within a second is taken to run (it holds its socket open).
+bool CompositorAnswers(wl_display* probe)
+{
+    wl_callback* done = wl_display_sync(probe);
+    bool answers = done && wl_display_flush(probe) >= 0;
+    if (answers) {
+        pollfd ready{wl_display_get_fd(probe), POLLIN, 0};
+        int count;
+        do
+            count = poll(&ready, 1, 1000);
+        while (count < 0 && errno == EINTR);
+        answers = count == 0 || (count > 0 && (ready.revents & POLLIN) && wl_display_dispatch(probe) >= 0);
+    }
+    if (done)
+        wl_callback_destroy(done);
+    return answers;
+}
+
 // Why the connection is gone, in one line: the compositor's refusal of a
 // request, the compositor dropping the program while it goes on serving
 // others, or the compositor itself gone.
@@ -55,10 +77,12 @@ QtMessageHandler qtHandler = nullptr;
             why = "the Wayland compositor refused a request of the window's (" +
                   std::string(interface ? interface->name : "unknown interface") + " error " + std::to_string(code) +
                   ") and closed the connection";
-        } else if (wl_display* probe = wl_display_connect(nullptr)) {
+        } else if (wl_display* probe = wl_display_connect(nullptr); probe && CompositorAnswers(probe)) {
             wl_display_disconnect(probe);
             why = "the Wayland compositor closed its connection to the program; the compositor still runs";
         } else {
+            if (probe)
+                wl_display_disconnect(probe);
             why = "the connection to the Wayland compositor broke; the compositor is gone";
         }
         WriteErrorLine(ProgramName() + ": " + why);

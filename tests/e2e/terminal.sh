@@ -70,7 +70,8 @@ done
 raw_controls() { LC_ALL=C grep -aqP '[\x00-\x09\x0b-\x1f\x7f]|\xc2[\x80-\x9f]|\xe2\x80[\x8e\x8f\xa8-\xae]|\xe2\x81[\xa6-\xa9]' "$1"; }
 escaped() {  # escaped WHAT ESCAPE: stderr holds ESCAPE and nothing raw
   check "$1: nothing a terminal acts on reaches stderr" fails raw_controls "$work/err"
-  check "$1: stderr shows it as $2" grep -qF -- "$2" "$work/err"
+  check "$1: stderr shows it as $2" grep -qF -- "$2" "$work/err" ||
+    { echo "  stderr was:"; sed 's/^/    /' "$work/err"; } >&2
 }
 title=$'\e]0;pwned\a'
 # Refused before any window: each case's environment and arguments.
