@@ -50,6 +50,15 @@ std::uint64_t ThreadStack()
     return r.rlim_cur == RLIM_INFINITY ? 8 * MiB : r.rlim_cur;
 }
 
+// Under a user-mode emulator the process's bounds on its stack and memory
+// are the emulator's own: it takes them without passing them on, and the
+// program reads what the emulator holds.
+bool MemoryBoundsAreTheEmulators(int resource)
+{
+    return std::getenv("GLVIEWER_EMULATED") &&
+           (resource == RLIMIT_STACK || resource == RLIMIT_DATA || resource == RLIMIT_AS);
+}
+
 struct TooLow {
     const char* name;
     int resource;
@@ -69,6 +78,8 @@ TEST_P(TooLowABound, EndsWithOneLineNamingIt)
         GTEST_SKIP() << "the address sanitizer's shadow memory leaves no room under a bound on memory";
 #endif
     const TooLow& c = GetParam();
+    if (MemoryBoundsAreTheEmulators(c.resource))
+        GTEST_SKIP() << "under the emulator the bound on " << c.name << " is the emulator's, not the program's";
     EXPECT_EXIT(
         {
             Bound(c.resource, c.value());
@@ -115,6 +126,8 @@ TEST_P(RendererCountOverTheRoom, IsLoweredToIt)
     GTEST_SKIP() << "the address sanitizer's shadow memory leaves no room under a bound on memory";
 #endif
     const Over& c = GetParam();
+    if (MemoryBoundsAreTheEmulators(RLIMIT_DATA))
+        GTEST_SKIP() << "under the emulator the bound on data is the emulator's, not the program's";
     // No number is the renderer's default: one for each processor.
     if (std::string(c.given) == "abc" && sysconf(_SC_NPROCESSORS_ONLN) <= 2)
         GTEST_SKIP() << "with " << sysconf(_SC_NPROCESSORS_ONLN) << " processors the default is within the room";
