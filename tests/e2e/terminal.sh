@@ -115,8 +115,11 @@ in_run "a picture's name with C1 and invalid UTF-8" 'b\u009b\xff.jpg' $'b\xc2\x9
 in_run "a style name with a colour sequence" '\x1b[31mX' -style $'\e[31mX' missing.jpg
 
 # The program's own name, as it was started, in the line of a lost Wayland
-# connection: the viewer shown by Weston, then Weston killed.
-if command -v weston >/dev/null; then
+# connection: the viewer shown by Weston, then Weston killed. Under the
+# emulator the launcher starts the emulator, which names the program itself.
+if [ -n "${GLVIEWER_EMULATED:-}" ]; then
+  echo "the program's name as started: not tried under the emulator, whose launcher names the program itself"
+elif command -v weston >/dev/null; then
   source "$(dirname "$0")/../support/client-area.sh"
   if check "Weston starts" start_weston wayland-terminal 1280 1000; then
     weston=$!
