@@ -5,6 +5,7 @@
 #include "app/Unit1.h"
 #include "platform/toolkit/Application.h"
 #include "platform/process/FloatingPoint.h"
+#include "platform/process/ProcessEnd.h"
 #include "platform/process/StandardStreams.h"
 
 int main(int argc, char** argv)
@@ -19,5 +20,5 @@ int main(int argc, char** argv)
     Application->Initialize();
     Application->CreateForm(Form1);
     // The loop's status is the close's quit request: 0.
-    return Application->Run();
+    EndRun(Application->Run());
 }

@@ -1,6 +1,7 @@
 /* Preloaded into a program, notes every GLX rendering context and every X
    window it creates, one line each ("context", "window WxH"), in the file
-   named by CREATION_COUNT_FILE, written when the program ends. */
+   named by CREATION_COUNT_FILE, written anew at each (the program ends
+   without the exit handlers). */
 #define _GNU_SOURCE
 #include <GL/glx.h>
 #include <X11/Xlib.h>
@@ -13,11 +14,14 @@
 static char made[4096];
 static size_t used;
 
+static void report(void);
+
 static void note(const char *what, unsigned width, unsigned height)
 {
     if (used < sizeof made - 64)
         used += (size_t)(width ? snprintf(made + used, sizeof made - used, "%s %ux%u\n", what, width, height)
                                : snprintf(made + used, sizeof made - used, "%s\n", what));
+    report();
 }
 
 static void *next(const char *name)
@@ -40,7 +44,6 @@ static void report(void)
     fclose(f);
 }
 
-__attribute__((constructor)) static void start(void) { atexit(report); }
 
 GLXContext glXCreateContext(Display *d, XVisualInfo *v, GLXContext share, Bool direct)
 {
