@@ -58,22 +58,25 @@ exited_with() {  # exited_with EXPECTED
   return 1
 }
 
-# Every time limit is multiplied by GLVIEWER_WAIT_SCALE: an emulated
-# processor runs the viewer many times slower. Unless it is set, the limits
-# stretch with the load on the processors this run may use (one more time
-# for every process waiting per processor). A limit only counts when the
-# condition fails, so a passing run takes no longer for it.
+# Every time limit is multiplied by GLVIEWER_WAIT_SCALE (1 unless set): an
+# emulated processor runs the viewer many times slower. The limits stretch as
+# well with the load on the processors this run may use (one more time for
+# every process waiting per processor), under emulation too, whose run
+# starts eight emulated tests at once however few the processors. A limit
+# only counts when the condition fails, so a passing run takes no longer for
+# it.
 processors=$(nproc)
 load_scale() {
   local load
   read -r load _ </proc/loadavg
-  echo $((1 + ${load%.*} / processors))
+  echo $(((1 + ${load%.*} / processors) * ${GLVIEWER_WAIT_SCALE:-1}))
 }
-wait_scale=${GLVIEWER_WAIT_SCALE:-$(load_scale)}
+wait_scale=$(load_scale)
 # The scale now: at least the start's, more where the load has grown since
 # (seen: other runs starting beside a storm test halfway through it).
 scale_now() {
-  local now=${GLVIEWER_WAIT_SCALE:-$(load_scale)}
+  local now
+  now=$(load_scale)
   echo $((now > wait_scale ? now : wait_scale))
 }
 
