@@ -212,7 +212,8 @@ if [ -n "${cx:-}" ]; then
   check "full screen, the first frame's picture stands at the output's lower left" within 5 full_screen
   check "and the rest of the output is black" equals "$(beside_picture)" 0
   key super+shift+f
-  check "out of full screen, the window has its own size again" within 5 find_client
+  check "out of full screen, the window has its own size again" within 5 find_client ||
+    echo "  the largest black area on the output: ${cw}x${ch}+${cx}+${cy}" >&2
   check "and the first frame's picture" shows restored-full unchanged restored-full
   key w
 
