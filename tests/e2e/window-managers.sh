@@ -206,15 +206,8 @@ if command -v mutter >/dev/null && command -v Xwayland >/dev/null && command -v 
      wait "$pid" 2>/dev/null
      exit $placed)
     placed=$?
-    # mutter 48 (Debian 13) takes the pointer back after the window shows,
-    # later than the one report the viewer answers: a known limit, shown.
-    mutter_major=$(mutter --version 2>/dev/null | sed -n 's/^mutter \([0-9]*\).*/\1/p')
-    if [ "${mutter_major:-0}" -le 43 ]; then
-      check "mutter's Xwayland: the start-up pointer is on the client centre, the camera where start-up put it" \
-        test $placed -eq 0
-    elif [ $placed -ne 0 ]; then
-      echo "  mutter $mutter_major's Xwayland took the start-up pointer off the client centre: shown, not held (a known limit)"
-    fi
+    check "mutter's Xwayland: the start-up pointer is on the client centre, the camera where start-up put it" \
+      test $placed -eq 0
   else
     cat "$work/mutter.log" >&2
     check "mutter starts with Xwayland" false

@@ -100,14 +100,20 @@ scaled() { echo $(($1 * $(scale_now))); }
 
 # Prints the id of a visible window whose name matches PATTERN (a regular
 # expression, as xdotool reads it) once there is one; fails when none shows
-# up within LIMIT seconds (20 unless given). Every wait for a window goes
-# through here, so that GLVIEWER_WAIT_SCALE reaches it.
-wait_window() {  # wait_window PATTERN [LIMIT]
-  within "${2:-20}" visible_window "$1"
+# up within LIMIT seconds (20 unless given). With PID, only a window of that
+# process counts: a window manager may give its frame window the client's
+# name (mutter 48's frames are an X client of their own). Every wait for a
+# window goes through here, so that GLVIEWER_WAIT_SCALE reaches it.
+wait_window() {  # wait_window PATTERN [LIMIT [PID]]
+  within "${2:-20}" visible_window "$1" "${3:-}"
 }
-visible_window() {  # visible_window PATTERN: prints one such window's id, or fails
+visible_window() {  # visible_window PATTERN [PID]: prints one such window's id, or fails
   local id
-  id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+  if [ -n "${2:-}" ]; then
+    id=$(xdotool search --all --onlyvisible --pid "$2" --name "$1" 2>/dev/null | head -n 1)
+  else
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+  fi
   [ -n "$id" ] && echo "$id"
 }
 

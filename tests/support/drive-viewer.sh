@@ -40,7 +40,7 @@ start_in() {
   shift
   (cd "$folder" && exec "$@" >"$work/out" 2>"$work/err") &
   pid=$!
-  win=$(wait_window '^OpenGL ')
+  win=$(wait_window '^OpenGL ' 20 "$pid")
 }
 
 # Waits for the viewer to end; sets status to its exit status, or to timeout
