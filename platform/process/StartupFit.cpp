@@ -67,8 +67,6 @@ constexpr int OpenFilesNeeded = 32;
 // The threads that the toolkit and the driver start besides the renderer's:
 // X11's event reader or Wayland's two, the session bus's (for accessibility;
 // without it Qt waits for ever), Mesa's shader cache writer, and a spare.
-// The program's own Wayland threads (the relay and the reader) are not
-// counted: each is left out where it cannot start.
 constexpr int ToolkitThreads = 5;
 
 // Mesa's software renderer starts two threads for every one it is given
