@@ -61,7 +61,7 @@ constexpr std::uint64_t MinStack = 256 * KiB;
 // runs one, the plugins the toolkit opens while it looks for one, the
 // driver's shader cache, the picture. With fewer, GLib ends the process
 // (SIGTRAP) or the toolkit starts without a way to end; a whole run took 5
-// on X11 and 16 on Wayland.
+// on X11 and 11 under Weston.
 constexpr int OpenFilesNeeded = 32;
 
 // The threads that the toolkit and the driver start besides the renderer's:
