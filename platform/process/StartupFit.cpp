@@ -61,14 +61,12 @@ constexpr std::uint64_t MinStack = 256 * KiB;
 // runs one, the plugins the toolkit opens while it looks for one, the
 // driver's shader cache, the picture. With fewer, GLib ends the process
 // (SIGTRAP) or the toolkit starts without a way to end; a whole run took 5
-// on X11 and 16 on Wayland.
+// on X11 and 11 under Weston.
 constexpr int OpenFilesNeeded = 32;
 
 // The threads that the toolkit and the driver start besides the renderer's:
 // X11's event reader or Wayland's two, the session bus's (for accessibility;
 // without it Qt waits for ever), Mesa's shader cache writer, and a spare.
-// The program's own Wayland threads (the relay and the reader) are not
-// counted: each is left out where it cannot start.
 constexpr int ToolkitThreads = 5;
 
 // Mesa's software renderer starts two threads for every one it is given

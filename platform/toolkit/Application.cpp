@@ -36,12 +36,12 @@ void NameTheWindows()
 }
 
 // What goes on beside the windows' own events: the display's loss ends the
-// run with one line; on Wayland the connection is read beside Qt and the
-// pointer followed for the client area's outermost pixels.
+// run with one line; on Wayland the pointer is followed for the client
+// area's outermost pixels.
 void WatchTheWindowSystem()
 {
     EndOnceWhenTheDisplayGoes();
-    ReadWaylandEventsAsTheyCome();
+    WatchForALostWaylandConnection();
     FollowWaylandPointer();
 }
 

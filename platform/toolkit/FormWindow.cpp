@@ -13,11 +13,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <utility>
 
 #include "platform/toolkit/Dispatch.h"
-#include "platform/wayland/KeyRepeat.h"
 #include "platform/toolkit/Keyboard.h"
 #include "platform/toolkit/QtInternals.h"
 #include "platform/wayland/WaylandPointer.h"
@@ -218,11 +218,6 @@ void FormWindow::exposeEvent(QExposeEvent*)
 
 void FormWindow::keyPressEvent(QKeyEvent* event)
 {
-    // Qt's Wayland platform repeats keys on a timer of its own, which a
-    // backlog can leave running past a release the compositor already sent.
-    if (event->isAutoRepeat() && !WaylandKeyRepeats().Repeats(event->nativeScanCode(),
-                                                              static_cast<std::uint32_t>(event->timestamp())))
-        return;
     deliverWaitingMove();
     startupPointer_.release();
     const KeyDown k = TranslateKeyPress(event->key(), event->nativeScanCode(), event->modifiers());

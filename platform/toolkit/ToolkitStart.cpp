@@ -12,12 +12,10 @@
 #include <optional>
 #include <string>
 
-#include "platform/process/RendererThreads.h"
 #include "platform/process/StandardStreams.h"
 #include "platform/process/StartupFit.h"
 #include "platform/process/TerminalText.h"
 #include "platform/toolkit/ProgramArguments.h"
-#include "platform/wayland/WaylandRelay.h"
 #include "platform/x11/X11.h"
 
 namespace {
@@ -139,17 +137,9 @@ void StartToolkit()
 {
     platformOption = ToolkitOptionValue("-platform");
     displayOption = ToolkitOptionValue("-display");
-    const bool rendererThreadsChosen = RendererCountChosen();
     FitToResourceLimits(PlatformMayBeWayland());
     qInstallMessageHandler(HoldStartupMessage);
-    // In a burst of input a compositor's socket fills within milliseconds
-    // while the program draws, and the compositor then drops the program:
-    // Qt's connection goes through a relay that always reads it, and the
-    // renderer leaves the relay processors to read on.
-    if (PlatformMayBeWayland() && OfferWaylandRelay() && !rendererThreadsChosen)
-        LeaveProcessorsBesideTheRenderer();
     new QApplication(ToolkitArgc(), ToolkitArgv());
-    CloseUnusedWaylandRelay();
     // A platform that started without a screen (a frame buffer that cannot
     // be opened) would abort at the first window.
     if (!QGuiApplication::primaryScreen())

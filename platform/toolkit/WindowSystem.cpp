@@ -41,7 +41,7 @@ bool TitleBarMaximisesFixedSize()
     return TheSystem() == System::Wayland;
 }
 
-bool ConnectionIsReadBeside()
+bool WindowsAreWaylandWindows()
 {
     return TheSystem() == System::Wayland;
 }

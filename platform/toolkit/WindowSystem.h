@@ -18,11 +18,10 @@ bool PointerCanBeMoved();
 // window of fixed size.
 bool TitleBarMaximisesFixedSize();
 
-// Qt's Wayland platform reads the compositor's connection only once its
-// user-interface thread has handed on what it read last, and a compositor
-// drops a client whose connection fills meanwhile; there the connection is
-// read beside it (WaylandEvents.cpp).
-bool ConnectionIsReadBeside();
+// The windows are Wayland surfaces on Qt's own connection to the
+// compositor (its loss is told in the program's words, WaylandEvents.cpp;
+// the pointer is followed beside Qt's, WaylandPointer.cpp).
+bool WindowsAreWaylandWindows();
 
 // The windows are X windows on Qt's own X connection. Other platforms
 // (offscreen) answer the same questions with a display of their own and no

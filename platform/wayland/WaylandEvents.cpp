@@ -1,38 +1,26 @@
-// Reading the Wayland compositor's connection beside Qt, and the one line for a lost connection.
-// Deliberately not: dispatching Qt's events, objects of its own on the connection, or a
-// connection of its own; every event read here still goes to Qt's queue.
+// The one line for a lost Wayland connection, in the program's words.
+// Deliberately not: reading or dispatching anything on Qt's connection; Qt reads it.
 #include "platform/wayland/WaylandEvents.h"
 
-#include <QCoreApplication>
-#include <QGuiApplication>
+#include <QString>
 #include <QtGlobal>
 
 #include <wayland-client.h>
 
 #include <poll.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
 
-#include <mutex>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <string>
-#include <system_error>
-#include <thread>
 
 #include "platform/process/StandardStreams.h"
 #include "platform/toolkit/QtInternals.h"
 #include "platform/toolkit/WindowSystem.h"
 
 namespace {
-
-wl_display* QtsConnection()
-{
-    return ConnectionIsReadBeside() ? QtWaylandDisplay() : nullptr;
-}
-
-// ---- The lost connection ----
 
 // Held from the first notice of the loss to the end: another thread that
 // notices it meanwhile waits for the one line instead of ending silently.
@@ -104,80 +92,13 @@ void NoteLossReport(QtMsgType type, const QMessageLogContext& context, const QSt
         qtHandler(type, context, text);
 }
 
-// ---- The reader ----
-
-wl_event_queue* ownQueue = nullptr;
-int stopSignal = -1;
-std::thread* reader = nullptr;
-
-// Takes part in libwayland's shared reading of the connection: whichever
-// thread reads, the events go to the queues of their objects, all of them
-// Qt's (whose own reader has a dispatch pending whenever it is not itself
-// waiting to read); the reader's own queue only lets it take part.
-void ReadAsTheyCome(wl_display* display)
-{
-    const int fd = wl_display_get_fd(display);
-    for (;;) {
-        while (wl_display_prepare_read_queue(display, ownQueue) != 0)
-            if (wl_display_dispatch_queue_pending(display, ownQueue) < 0)
-                EndAtLostConnection(display);
-        pollfd fds[2] = {{fd, POLLIN, 0}, {stopSignal, POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0) {
-            wl_display_cancel_read(display);
-            if (errno == EINTR)
-                continue;
-            return;
-        }
-        if (fds[1].revents & POLLIN) {
-            wl_display_cancel_read(display);
-            return;
-        }
-        if (fds[0].revents & POLLIN) {
-            if (wl_display_read_events(display) < 0)
-                EndAtLostConnection(display);
-        } else {
-            wl_display_cancel_read(display);
-            if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))
-                EndAtLostConnection(display);
-        }
-        if (wl_display_dispatch_queue_pending(display, ownQueue) < 0)
-            EndAtLostConnection(display);
-    }
-}
-
-void StopReading()
-{
-    if (!reader)
-        return;
-    const std::uint64_t one = 1;
-    if (write(stopSignal, &one, sizeof one) == sizeof one)
-        reader->join();
-    else
-        reader->detach();
-    delete reader;
-    reader = nullptr;
-}
-
 }  // namespace
 
-void ReadWaylandEventsAsTheyCome()
+void WatchForALostWaylandConnection()
 {
-    wl_display* display = QtsConnection();
-    if (!display || reader)
+    wl_display* display = WindowsAreWaylandWindows() ? QtWaylandDisplay() : nullptr;
+    if (!display || connection)
         return;
     connection = display;
     qtHandler = qInstallMessageHandler(NoteLossReport);
-    stopSignal = eventfd(0, EFD_CLOEXEC);
-    ownQueue = wl_display_create_queue(display);
-    if (stopSignal < 0 || !ownQueue)
-        return;
-    // Under a tight limit on threads the relay alone keeps the compositor's
-    // socket drained; Qt's queue then fills as Qt reads.
-    try {
-        reader = new std::thread(ReadAsTheyCome, display);
-    } catch (const std::system_error&) {
-        return;
-    }
-    // Qt's connection outlives the loop; the reader stops with the loop.
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { StopReading(); });
 }

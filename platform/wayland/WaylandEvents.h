@@ -1,12 +1,9 @@
-// Internal: the Wayland compositor's events read off the connection as they come, on a thread
-// of their own. Deliberately not: delivering any event; Qt still dispatches every one of them on
-// the user-interface thread, in order.
+// Internal: the one line for a lost Wayland connection. Deliberately not: reading the connection;
+// Qt reads and dispatches every event of it.
 #pragma once
 
-// Where Qt's platform is Wayland: reads the compositor's connection whenever
-// it has something, while the user-interface thread draws, so that no burst
-// of input fills it (a compositor drops a client that does not take what it
-// sends); the events wait in Qt's own queue. When the compositor drops the
-// connection, one line says why and the process ends with status 1.
-// Elsewhere nothing.
-void ReadWaylandEventsAsTheyCome();
+// Where Qt's platform is Wayland: when the compositor drops the connection
+// or refuses a request, one line says why (a refusal, the program dropped
+// by a compositor that still runs, or the compositor gone) and the process
+// ends with status 1. Elsewhere nothing.
+void WatchForALostWaylandConnection();

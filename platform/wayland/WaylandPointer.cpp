@@ -177,7 +177,7 @@ bool CompositorOffersASeat(wl_display* display)
 
 void FollowWaylandPointer()
 {
-    if (pointer || !ConnectionIsReadBeside() || !QtInternalsBuiltIn())
+    if (pointer || !WindowsAreWaylandWindows() || !QtInternalsBuiltIn())
         return;
     // A compositor without a seat (a headless one) gives no input at all:
     // the viewer runs there without it.

@@ -142,11 +142,10 @@ coloured() {
 check "U wraps the sphere in the picture" shows textured coloured
 
 # A key held repeats: on Wayland the client repeats it itself, on a timer of
-# its own, each repeat judged by the compositor's clock. Right held for a
-# second (Weston's repeat delay is 400 ms) and one Left leave the figure
-# turned: a press that did not repeat would be undone by the Left. The hold
-# grows with the load (and the emulator): a press that reaches the window late
-# starts its repeats late, and those after the release are rightly dropped.
+# its own. Right held for a second (Weston's repeat delay is 400 ms) and one
+# Left leave the figure turned: a press that did not repeat would be undone by
+# the Left. The hold grows with the load (and the emulator): a press that
+# reaches the window late starts its repeats late.
 check "the picture holds still before a key is held" within 5 steady unheld
 xdotool keydown Right sleep "$(scaled 1)" keyup Right key Left
 check "Right held for a second repeats" within 5 steady held &&
