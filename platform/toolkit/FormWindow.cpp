@@ -8,7 +8,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPlatformSurfaceEvent>
-#include <QScreen>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -71,49 +70,6 @@ FormWindow::FormWindow(TObject* sender, const TFormEvents& events, std::function
     setSurfaceType(QWindow::OpenGLSurface);
     QObject::connect(this, &QWindow::xChanged, [this] { startupPointer_.follow(); });
     QObject::connect(this, &QWindow::yChanged, [this] { startupPointer_.follow(); });
-    // On Wayland the title bar is Qt's own, and it offers maximising even to
-    // a window of fixed size. A maximised window must then commit exactly
-    // the size the compositor configured (Weston ends a client that does
-    // not), and Qt bounds every size it takes by the window's maximum. So a
-    // request to maximise (or to go full screen) lifts that bound before the
-    // compositor answers, and the picture keeps its own size at the lower
-    // left, as the toolkit's own maximising does. A request to restore is
-    // only a request: the maximised size stays in force until the
-    // compositor gives back the fixed size, and only then does the bound
-    // return, which would otherwise shrink the window under a maximised
-    // state the compositor still holds.
-    QObject::connect(this, &QWindow::windowStateChanged, [this](Qt::WindowState state) {
-        if (fixedSize.isEmpty() || !TitleBarMaximisesFixedSize())
-            return;
-        if (state == Qt::WindowMaximized || state == Qt::WindowFullScreen) {
-            const int unbounded = (1 << 24) - 1;  // Qt's largest window side
-            setMaximumSize(QSize(unbounded, unbounded));
-        }
-        // Full screen is the compositor's to impose (the program never asks
-        // for it), and Qt 6.4 has already bounded the size it configured by
-        // the time it reports the state: the window takes the output's size.
-        if (state == Qt::WindowFullScreen && screen() && size() != screen()->geometry().size())
-            resize(screen()->geometry().size());
-        boundOnceRestored();
-    });
-    QObject::connect(this, &QWindow::widthChanged, [this] { boundOnceRestored(); });
-    QObject::connect(this, &QWindow::heightChanged, [this] { boundOnceRestored(); });
-}
-
-void FormWindow::boundOnceRestored()
-{
-    if (fixedSize.isEmpty() || !TitleBarMaximisesFixedSize() || maximumSize() == fixedSize)
-        return;
-    if (windowStates() != Qt::WindowNoState)
-        return;
-    // Back from full screen, Qt 6.11 takes the size the window had there
-    // without its title bar for its size with one, and so gives the client
-    // area less than its own size: a size that no compositor imposes on a
-    // window it has restored, which takes its own size back.
-    if (width() < fixedSize.width() || height() < fixedSize.height())
-        resize(fixedSize);
-    else if (size() == fixedSize)
-        setMaximumSize(fixedSize);
 }
 
 FormWindow::~FormWindow()

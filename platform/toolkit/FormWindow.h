@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/toolkit/FixedSizeStates.h"
 #include "platform/toolkit/StartupPointer.h"
 #include "platform/toolkit/Types.h"
 #include "platform/wayland/WaylandPointer.h"
@@ -34,6 +35,7 @@ public:
 
     // The size a window with a fixed border keeps; empty when it is sizeable.
     QSize fixedSize;
+    FixedSizeStates fixedSizeStates{this, fixedSize};
 
     // Where the compositor paces the frames (Wayland; decided once, when the
     // window is made), its frames are shown through this; elsewhere none.
@@ -65,8 +67,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // Puts the fixed size's bound back once a maximised window is restored.
-    void boundOnceRestored();
     // Pointer moves queued behind one another reach the form as the latest
     // of them: a move waits until the events already queued behind it are
     // taken (Qt's Wayland platform hands on every move, and its X11 platform
