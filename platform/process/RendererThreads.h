@@ -1,5 +1,5 @@
-// Supplies the number of threads Mesa's software renderer draws with, read from LP_NUM_THREADS as the
-// renderer reads it, and written. Deliberately not: fitting it to the system's limits (the start-up
+// Supplies the number of threads Mesa's software renderer draws with: read from LP_NUM_THREADS as the
+// renderer reads it, and set there. Deliberately not: fitting it to the system's limits (the start-up
 // fit does), or overriding a lower count the user chose.
 #pragma once
 
