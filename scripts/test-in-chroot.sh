@@ -118,8 +118,9 @@ main() {
   } >"$target/etc/apt/sources.list"
   # The archive as this machine's apt takes it: a mirror that is a frozen
   # copy has Release files past their validity, which apt here is told to
-  # accept.
-  if apt-config dump | grep -qi '^Acquire::Check-Valid-Until "\(false\|no\|0\)"'; then
+  # accept. (grep reads all of the dump: with -q it would stop at the match,
+  # and apt-config, cut off, would fail the pipeline now and then.)
+  if apt-config dump | grep -i '^Acquire::Check-Valid-Until "\(false\|no\|0\)"' >/dev/null; then
     echo 'Acquire::Check-Valid-Until "false";' >"$target/etc/apt/apt.conf.d/90archive-validity"
   fi
   cp /etc/resolv.conf "$target/etc/resolv.conf" 2>/dev/null || true
