@@ -118,6 +118,17 @@ for name in ${WMS:-fluxbox twm i3 awesome}; do
 done
 one_run "no window manager" -qwindowgeometry 300x200+10+10
 
+# Under the emulator the viewer starts many times slower than a compositor
+# frames and places its window, and where the start-up pointer ends then
+# races the compositor's word on its own pointer (seen in about one emulated
+# run in ten, under Weston's and mutter's Xwayland alike): the Xwayland rows
+# run on the build machine's own processor only.
+if [ -n "${GLVIEWER_EMULATED:-}" ]; then
+  echo "  the Xwayland rows: not tried under the emulator (the start-up pointer races the compositor there)"
+  summary
+  exit
+fi
+
 # Weston's own window manager for its Xwayland server frames the window and
 # then moves the frame without a word to the window (no synthetic configure
 # notice); the pointer still ends on the client centre. Weston's own pointer
