@@ -33,7 +33,13 @@ move_and_read() {  # move_and_read CAPTION X Y
   xdotool mousemove "$2" "$3"
   # Every move is waited for: a viewer behind by two moves folds them into one.
   moved() { now=$($reader | camera); [ -n "$now" ] && [ "$now" != "$before" ]; }
-  within 20 moved || { echo "  the move to $2 $3 changed no caption" >&2; echo "(none)"; return; }
+  within 20 moved || {
+    echo "  the move to $2 $3 changed no caption" >&2
+    # What the viewer last heard of the pointer, where it heard anything.
+    [ "$reader" = x11_caption ] || grep -a 'wl_pointer[@#][0-9]*\.[a-z]*(' "$work/protocol" | tail -n 4 | sed 's/^/    /' >&2
+    echo "(none)"
+    return
+  }
   echo "$now"
 }
 
@@ -91,6 +97,22 @@ stop_wayland_viewer() {
   xdotool key Escape
   wait_exit "$pid" 10
 }
+# The pointer put on the client centre, once the viewer has heard of its
+# entry: a window shown is not yet always one the compositor gives the
+# pointer to, and the first move after an entry it missed would come as
+# that entry, which is no move. A missed entry is made again from off the
+# window: entries only, no move of the viewer's history.
+pointer_to_centre() {  # pointer_to_centre SCREEN
+  entered() { grep -aq 'wl_pointer[@#][0-9]*\.enter(' "$work/protocol"; }
+  local try
+  for try in 1 2 3; do
+    xdotool mousemove $($1 387 253)
+    within 5 entered && break
+    echo "  entry $try onto the client centre not heard; again from off the window" >&2
+    xdotool mousemove 1279 999
+  done
+  check "the pointer enters the window" entered
+}
 
 # ---- Under Weston ----
 check "Weston starts" start_weston wayland-edges 1280 1000 || { summary; exit 1; }
@@ -101,7 +123,7 @@ xdotool mousemove 0 0 mousemove 1279 999
 start_wayland_viewer wayland-edges
 check "the window appears on Weston" within 20 find_client || { summary; exit 1; }
 weston_screen() { echo $((ox + cx + $1)) $((oy + cy + $2)); }
-xdotool mousemove $(weston_screen 387 253)
+pointer_to_centre weston_screen
 read_points wayland_caption weston_screen >"$work/weston"
 check "under Weston every edge and corner caption equals X11's" \
   equals "$(paste -sd '|' "$work/weston")" "$(paste -sd '|' "$work/x11")"
@@ -168,11 +190,15 @@ sway_screen() {  # the screen pixel whose surface position lies a quarter pixel 
 # A fresh viewer, its camera untouched by the measuring, and the pointer off
 # it again: a window that appears under the pointer and then sees it jump
 # to the centre would take that as a move, whose caption could come late
-# enough to pass for the next one's.
+# enough to pass for the next one's. A busy sway may show the measuring
+# viewer's last frame a while after it has gone: the next window is looked
+# for once that is gone.
+sway_gone() { ! scaled_client; }
+check "the measuring viewer's window leaves sway's output" within 20 sway_gone
 xdotool mousemove 1279 999
 start_wayland_viewer "$socket"
 check "the window appears on sway again" within 20 scaled_client
-xdotool mousemove $(sway_screen 387 253)
+pointer_to_centre sway_screen
 read_points wayland_caption sway_screen >"$work/sway-captions"
 check "under sway at scale 1.5 every edge and corner caption equals X11's" \
   equals "$(paste -sd '|' "$work/sway-captions")" "$(paste -sd '|' "$work/x11")"
