@@ -154,13 +154,22 @@ rates() {  # rates NAME [SOCKET]   (x11 and no socket: this X server)
   presses "typing" Left "$typed" 2000 || return
   check "$name: as many Left as Right presses give the first frame" within 20 shows "$name-typed" "$name-first"
 
-  send moves "$moves" $((ox + cx)) $((oy + cy)) 775 507 1000
-  echo "$name: a 1,000 Hz mouse: $said"
-  check "$name: the viewer stays connected through the mouse" running || return
-  check "$name: the last move, on the centre, gives the first frame" within 20 shows "$name-moved" "$name-first" 1%
-  lag=$(last_frame_lag "$ended")
-  echo "$name: a 1,000 Hz mouse: $(($(frames_drawn) - before)) frames for $moves moves, the last $lag ms after the last move"
-  check "$name: a 1,000 Hz mouse: the last frame within the guard" in_time "$lag"
+  # Under an emulator mutter, itself starved of the processors, takes its
+  # pointer from the viewer in the middle of the mouse's moves (a
+  # wl_pointer.leave with the pointer still over the window, in the
+  # viewer's protocol log) and sends it nothing more: the last move is
+  # never the viewer's. The moves run under mutter on a real processor.
+  if [ "$name" = mutter ] && [ -n "${GLVIEWER_EMULATED:-}" ]; then
+    echo "$name: a 1,000 Hz mouse: left out under emulation, where mutter takes the pointer from the window midway"
+  else
+    send moves "$moves" $((ox + cx)) $((oy + cy)) 775 507 1000
+    echo "$name: a 1,000 Hz mouse: $said"
+    check "$name: the viewer stays connected through the mouse" running || return
+    check "$name: the last move, on the centre, gives the first frame" within 20 shows "$name-moved" "$name-first" 1%
+    lag=$(last_frame_lag "$ended")
+    echo "$name: a 1,000 Hz mouse: $(($(frames_drawn) - before)) frames for $moves moves, the last $lag ms after the last move"
+    check "$name: a 1,000 Hz mouse: the last frame within the guard" in_time "$lag"
+  fi
 
   xdotool key Escape
   wait_exit "$pid" 20
