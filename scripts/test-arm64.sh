@@ -29,5 +29,9 @@ cmake --build "$build" -j "${JOBS:-8}"
 cd "$build"
 # The end-to-end scripts wait for each condition up to four times as long.
 export GLVIEWER_WAIT_SCALE=${GLVIEWER_WAIT_SCALE:-4}
-ctest --output-on-failure -j "${JOBS:-8}" \
+# One test more than the processors, eight at most: on two cores three at
+# once take as long as eight (217 s against 213 s), and the compositors
+# beside eight emulated viewers are starved enough to misbehave.
+cpus=$(nproc)
+ctest --output-on-failure -j "${JOBS:-$((cpus < 8 ? cpus + 1 : 8))}" \
   -E '^(install_prefix|debian_package)$'

@@ -24,4 +24,7 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_init_order=1:detect_s
 export LSAN_OPTIONS=suppressions=$root/tests/support/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd "$build"
-ctest --output-on-failure -j 8
+# One test more than the processors, eight at most, as in the emulated run:
+# on two cores three at once take as long as eight (111 s both).
+cpus=$(nproc)
+ctest --output-on-failure -j "$((cpus < 8 ? cpus + 1 : 8))"

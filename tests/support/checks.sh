@@ -61,8 +61,8 @@ exited_with() {  # exited_with EXPECTED
 # Every time limit is multiplied by GLVIEWER_WAIT_SCALE (1 unless set): an
 # emulated processor runs the viewer many times slower. The limits stretch as
 # well with the load on the processors this run may use (one more time for
-# every process waiting per processor), under emulation too, whose run
-# starts eight emulated tests at once however few the processors. A limit
+# every process waiting per processor), under emulation too, where one
+# emulated viewer keeps a processor busy by itself. A limit
 # only counts when the condition fails, so a passing run takes no longer for
 # it.
 processors=$(nproc)
