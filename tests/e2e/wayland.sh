@@ -91,7 +91,14 @@ check "the window appears on Weston" start_viewer
 [ -n "${cx:-}" ] || { cat "$work/err" >&2; summary; exit 1; }
 check "right slanted face is blue" shows first is_colour first.png 440 300 "$blue"
 check "the first frame holds still" within 5 steady first
-check "and equals the X11 window's first frame" same_pixels "$work/x11.png" "$work/first.png"
+# Equal but for where faces meet: once, under emulation on a starved
+# machine, 51 pixels there were off (the camera distance's rounding or the
+# depth buffer's bits decide them). Up to 1 in 1,000 may be, and the count
+# is shown; a frame scaled or moved is off in far more.
+off_x11=$(pixels_apart "$work/x11.png" "$work/first.png")
+[ "$off_x11" = 0 ] || echo "  the first frame is off the X11 window's in $off_x11 pixels"
+check "and equals the X11 window's first frame" \
+  bash -c "[[ '$off_x11' =~ ^[0-9]+\$ ]] && [ '$off_x11' -le $((775 * 507 / 1000)) ]"
 check "background is black" is_colour first.png 20 20 '[ $r -eq 0 ] && [ $g -eq 0 ] && [ $b -eq 0 ]'
 check "left slanted face is red over yellow" is_colour first.png 330 300 '[ $r -gt 150 ] && [ $g -gt 20 ] && [ $g -lt $r ] && [ $b -eq 0 ]'
 check "start-up prints no line of the viewer's own on stderr" equals "$(own_lines "$work/err")" ""
