@@ -35,8 +35,8 @@ move_and_read() {  # move_and_read CAPTION X Y
   moved() { now=$($reader | camera); [ -n "$now" ] && [ "$now" != "$before" ]; }
   within 20 moved || {
     echo "  the move to $2 $3 changed no caption" >&2
-    # What the viewer last heard of the pointer, where it heard anything.
-    [ "$reader" = x11_caption ] || grep -a 'wl_pointer[@#][0-9]*\.[a-z]*(' "$work/protocol" | tail -n 4 | sed 's/^/    /' >&2
+    # What a Wayland viewer last heard of the pointer.
+    [ ! -f "$work/protocol" ] || grep -a 'wl_pointer[@#][0-9]*\.[a-z]*(' "$work/protocol" | tail -n 4 | sed 's/^/    /' >&2
     echo "(none)"
     return
   }

@@ -67,6 +67,9 @@ steady() {  # steady NAME
     same_pixels "$work/$1-before.png" "$work/$1.png"
 }
 
+# Whether a count of pixels off (pixels_apart's) is up to 1 in 1,000.
+few_off() { [[ $1 =~ ^[0-9]+$ ]] && [ "$1" -le $((775 * 507 / 1000)) ]; }  # few_off COUNT
+
 # The number of pixels in which picture NAME differs from the first frame.
 pixels_off_first() { pixels_apart "$work/first.png" "$work/$1.png"; }
 changed() { local n; n=$(pixels_off_first "$1"); [[ $n =~ ^[0-9]+$ ]] && [ "$n" -gt 0 ]; }
@@ -97,8 +100,7 @@ check "the first frame holds still" within 5 steady first
 # is shown; a frame scaled or moved is off in far more.
 off_x11=$(pixels_apart "$work/x11.png" "$work/first.png")
 [ "$off_x11" = 0 ] || echo "  the first frame is off the X11 window's in $off_x11 pixels"
-check "and equals the X11 window's first frame" \
-  bash -c "[[ '$off_x11' =~ ^[0-9]+\$ ]] && [ '$off_x11' -le $((775 * 507 / 1000)) ]"
+check "and equals the X11 window's first frame" few_off "$off_x11"
 check "background is black" is_colour first.png 20 20 '[ $r -eq 0 ] && [ $g -eq 0 ] && [ $b -eq 0 ]'
 check "left slanted face is red over yellow" is_colour first.png 330 300 '[ $r -gt 150 ] && [ $g -gt 20 ] && [ $g -lt $r ] && [ $b -eq 0 ]'
 check "start-up prints no line of the viewer's own on stderr" equals "$(own_lines "$work/err")" ""
@@ -203,11 +205,9 @@ if [ -n "${cx:-}" ]; then
   # (a tenth of a percent at most) may differ from the first frame, as they
   # do under the compositors that draw the title bar themselves.
   full_screen() {
-    local n
     import -window "$output" "$work/full.png" &&
       convert "$work/full.png" -crop 775x507+0+$((1000 - 507)) +repage "$work/full-picture.png" || return 1
-    n=$(pixels_apart -fuzz 0.5% "$work/first.png" "$work/full-picture.png")
-    [[ $n =~ ^[0-9]+$ ]] && [ "$n" -le $((775 * 507 / 1000)) ]
+    few_off "$(pixels_apart -fuzz 0.5% "$work/first.png" "$work/full-picture.png")"
   }
   # The pixels outside the picture that are not black.
   beside_picture() {
